@@ -40,10 +40,13 @@ struct Settings {
     int32_t S_Fmax = 0;
     int32_t prorezM = 0;   // playback decimation
     int32_t zader = 0;     // playback step delay, ms
-    int32_t impuls = 0;    // kImpulsImpulse or kImpulsPeriodic
+    int32_t impuls = 0;    // kImpulsImpulse, kImpulsPeriodic or kImpulsRandom
     // Values of `impuls`.
     static constexpr int32_t kImpulsImpulse = 0;
     static constexpr int32_t kImpulsPeriodic = 1;
+    // Steady noise: averaged (Welch) spectra, densities per Hz like an impulse's but per unit
+    // of time, with coherence and random error.
+    static constexpr int32_t kImpulsRandom = 2;
     // Intensity with each channel's pascals from its own microphone's sensitivity (Chuv)
     // rather than the one fixed factor of every channel.
     bool I_PO_CHUV = false;

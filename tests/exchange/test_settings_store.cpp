@@ -479,3 +479,24 @@ TEST_F(SettingsStoreFile, ALockHeldTooLongIsReportedWithItsHolder)
     EXPECT_TRUE(SaveMainCloseSettings(DefaultSettings()).ok());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path) + ".lock"));
 }
+
+// The signal type keeps its three values through the store; the flag spellings of earlier
+// stores still read as the impulse and periodic types.
+TEST_F(SettingsStoreFile, SignalTypeKeepsItsThreeValues)
+{
+    const std::pair<const char*, int> cases[] = {{"0", Settings::kImpulsImpulse},
+                                                 {"1", Settings::kImpulsPeriodic},
+                                                 {"2", Settings::kImpulsRandom},
+                                                 {"true", Settings::kImpulsPeriodic},
+                                                 {"false", Settings::kImpulsImpulse}};
+    for (const auto& [text, type] : cases) {
+        Put(std::string("[Sav]\nimpuls=") + text + "\n");
+        Settings s;
+        LoadSettings(s);
+        EXPECT_EQ(s.impuls, type) << text;
+        ASSERT_TRUE(SaveSettingsDialogKeys(s).ok());
+        Settings loaded;
+        LoadSettings(loaded);
+        EXPECT_EQ(loaded.impuls, type) << text;
+    }
+}
