@@ -24,6 +24,12 @@ struct RandomBandConfidence {
     double averages = 0.0;   // n_d, the band's effective number of independent averages
 };
 
+// Below this coherence more than half of a pair's power is not common to its two microphones
+// (flow or electrical noise, a second incoherent source, a field the spacing does not resolve),
+// and the band's random error grows fast with it: the windows and the batch tool mark such
+// bands. A judgement of this program, not a limit of a standard.
+constexpr double kLowCoherence = 0.5;
+
 struct RandomBandAnalysis {
     BandAnalysis bands;                             // as AnalyseOctaveBands of the densities
     std::vector<RandomBandConfidence> confidence;   // one per entry of bands.bands
