@@ -71,7 +71,8 @@ BandStatus ReduceBandVectors(const IntensitySpectraView& spectra, const Frequenc
         for (int a = 0; a < 3; ++a)
             groups[g][a] = spectra.values[3 * g + a];
     IntensityResult& r = out.result;
-    if (impuls == Settings::kImpulsImpulse) {
+    // An impulse's spectra and the random type's are densities per hertz: both integrate.
+    if (impuls == Settings::kImpulsImpulse || impuls == Settings::kImpulsRandom) {
         if (IntegrateBand(first, end, bins, f[1] - f[0], groups[0], groups[1], groups[2], groups[3], r.I, r.J,
                           r.K, r.P, r.maxI, r.maxJ) != 0)
             return BandStatus::Failed;

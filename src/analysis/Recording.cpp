@@ -91,40 +91,11 @@ InputRead readSegment(const std::string& path, const PointFailure& fail, Segment
 bool readAudio(const std::string& path, const AudioPlan& plan, const PointFailure& fail, Segment& segment,
                std::string& comment)
 {
-    if (const std::string problem = InputFileProblem(path); !problem.empty()) {
-        fail(path, problem);
-        return false;
-    }
     AudioFileInfo info;
-    if (const AudioResult opened = ReadAudioInfo(path, info); !opened.ok()) {
-        // The library's messages name the file themselves.
-        fail("", opened.message);
+    int64_t start = 0, n = 0;
+    if (!PlanAudioStretch(path, plan, fail, info, start, n))
         return false;
-    }
     comment = info.comment;
-    const double duration = info.sampleRate > 0 ? static_cast<double>(info.frames) / info.sampleRate : 0.0;
-    // Said before any stretch is looked at: --from is not to blame for an empty recording.
-    if (info.frames <= 0) {
-        fail(path, CoreText("SurveyPointAnalysis", "в записи нет ни одного отсчета"));
-        return false;
-    }
-    const int64_t start = frameAt(plan.from, info.sampleRate);
-    if (start >= info.frames) {
-        fail(path, FillArgs(CoreText("SurveyPointAnalysis", "--from %1 с лежит за концом записи (%2 с)"),
-                            {numberText(plan.from), numberText(duration)}));
-        return false;
-    }
-    if (plan.to && frameAt(*plan.to, info.sampleRate) > info.frames) {
-        fail(path, FillArgs(CoreText("SurveyPointAnalysis", "--to %1 с лежит за концом записи (%2 с)"),
-                            {numberText(*plan.to), numberText(duration)}));
-        return false;
-    }
-    const int64_t end = plan.to ? frameAt(*plan.to, info.sampleRate) : info.frames;
-    const int64_t n = AudioStretchFrames(info, start, end - start);
-    if (n < 1) {
-        fail(path, CoreText("SurveyPointAnalysis", "в выбранном участке записи нет ни одного отсчета"));
-        return false;
-    }
     // The same check as for a segment: the stretch, its spectra and the intensity routine's work
     // arrays are about 40 arrays of N doubles at the peak.
     const int64_t need = 40 * 8 * n;
@@ -258,6 +229,46 @@ bool IsAudioInput(const std::string& path)
         return false;
     AudioFileInfo info;
     return ReadAudioInfo(path, info).status != AudioStatus::CannotOpen;
+}
+
+bool PlanAudioStretch(const std::string& path, const AudioPlan& plan, const PointFailure& fail, AudioFileInfo& info,
+                      int64_t& start, int64_t& frames)
+{
+    info = AudioFileInfo{};
+    start = frames = 0;
+    if (const std::string problem = InputFileProblem(path); !problem.empty()) {
+        fail(path, problem);
+        return false;
+    }
+    if (const AudioResult opened = ReadAudioInfo(path, info); !opened.ok()) {
+        // The library's messages name the file themselves.
+        fail("", opened.message);
+        return false;
+    }
+    const double duration = info.sampleRate > 0 ? static_cast<double>(info.frames) / info.sampleRate : 0.0;
+    // Said before any stretch is looked at: --from is not to blame for an empty recording.
+    if (info.frames <= 0) {
+        fail(path, CoreText("SurveyPointAnalysis", "в записи нет ни одного отсчета"));
+        return false;
+    }
+    start = frameAt(plan.from, info.sampleRate);
+    if (start >= info.frames) {
+        fail(path, FillArgs(CoreText("SurveyPointAnalysis", "--from %1 с лежит за концом записи (%2 с)"),
+                            {numberText(plan.from), numberText(duration)}));
+        return false;
+    }
+    if (plan.to && frameAt(*plan.to, info.sampleRate) > info.frames) {
+        fail(path, FillArgs(CoreText("SurveyPointAnalysis", "--to %1 с лежит за концом записи (%2 с)"),
+                            {numberText(*plan.to), numberText(duration)}));
+        return false;
+    }
+    const int64_t end = plan.to ? frameAt(*plan.to, info.sampleRate) : info.frames;
+    frames = AudioStretchFrames(info, start, end - start);
+    if (frames < 1) {
+        fail(path, CoreText("SurveyPointAnalysis", "в выбранном участке записи нет ни одного отсчета"));
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::array<double, 6>> CommentSensitivities(const std::string& comment)

@@ -122,6 +122,13 @@ std::optional<std::array<double, 6>> CommentSensitivities(const std::string& com
 std::string ScaleSamples(RecordingKind kind, const std::string& audioComment, const Settings& settings,
                          const PascalRequest& request, Segment& samples, RecordingScale& scale);
 
+// The frames of an audio file the plan asks for: the file's facts, the first frame and the
+// count, after the checks every reader makes (a path that is no file, a format the library does
+// not read, an empty recording, --from or --to beyond its end, an empty stretch). false after
+// the reason went to `fail`.
+bool PlanAudioStretch(const std::string& path, const AudioPlan& plan, const PointFailure& fail, AudioFileInfo& info,
+                      int64_t& start, int64_t& frames);
+
 // Opens a segment or an audio file into a recording and decides its pascals. A stretch of an
 // audio file is read as the plan says; a segment is read whole (a plan given for one is said
 // as a warning through `fail`, and the read goes on).

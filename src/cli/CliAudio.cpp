@@ -93,21 +93,16 @@ std::string MakeAudioPlan(const AudioOptions& options, AudioPlan& plan)
     return {};
 }
 
-namespace {
-
-// The refusals of a read on the error stream, as every command says them.
-PointFailure failTo(const Context& ctx)
+PointFailure FailTo(const Context& ctx)
 {
     return [&ctx](const std::string& file, const std::string& text) { ctx.fail(file, text); };
 }
-
-}   // namespace
 
 bool LoadRecording(const Context& ctx, const std::string& path, const AudioPlan& plan, Recording& out)
 {
     const int before = ctx.presenter.messageCount();
     ctx.presenter.setSystemAction("cannot read");
-    const InputRead read = OpenRecording(path, ctx.settings, plan, ctx.pascalRequest(), failTo(ctx), out);
+    const InputRead read = OpenRecording(path, ctx.settings, plan, ctx.pascalRequest(), FailTo(ctx), out);
     if (read == InputRead::ReaderFailed && ctx.presenter.messageCount() == before)
         ctx.fail(path, "cannot read the segment");
     return read == InputRead::Ok;

@@ -36,6 +36,9 @@ std::string AudioOptionsHelp(bool withStretch);
 // command line), empty on success.
 std::string MakeAudioPlan(const AudioOptions& options, AudioPlan& plan);
 
+// A reader's refusals onto the error stream.
+PointFailure FailTo(const Context& ctx);
+
 // An input of the commands (a segment or an audio file) opened into a recording, its pascals
 // decided by the run's settings and options (DecidePascals). false after the reason is on the
 // error stream.

@@ -1,9 +1,12 @@
 #include "CliBandInput.h"
 
 #include "CliIntensity.h"
+#include "RecordingStream.h"
 #include "Windows.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cmath>
 
 namespace {
 
@@ -29,6 +32,9 @@ void AddBandInputOptions(CLI::App& app, BandInputOptions& options)
     AddValueOption(app, "--fraction", options.fraction);
     AddValueOption(app, "--residual-index", options.residualIndex);
     AddFlagOption(app, "--fd-correction", options.fdCorrection);
+    AddValueOption(app, "--resolution", options.resolution);
+    AddValueOption(app, "--segment", options.segment);
+    AddValueOption(app, "--slices", options.slices);
     AddAudioOptions(app, options.audio, true);
 }
 
@@ -69,6 +75,56 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
     }
     if (window)
         plan.window = *window;
+    plan.random = plan.signal ? *plan.signal == Settings::kImpulsRandom
+                              : ctx.settings.impuls == Settings::kImpulsRandom;
+    if (plan.random) {
+        bad = !ReadRandomOptions(ctx, given.resolution, given.segment, given.slices, plan.randomPlan) || bad;
+        plan.randomPlan.windowItem = given.window && window ? *window : kAveragedDefaultWindowItem;
+    } else if (given.resolution || given.segment || given.slices) {
+        ctx.fail("", "--resolution, --segment and --slices belong to --signal random");
+        bad = true;
+    }
+    return !bad;
+}
+
+bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& resolution,
+                       const std::optional<std::string>& segment, const std::optional<std::string>& slices,
+                       RandomPlan& plan)
+{
+    bool bad = false;
+    if (resolution && segment) {
+        ctx.fail("", "--resolution and --segment exclude each other: the segment sets the resolution");
+        bad = true;
+    }
+    if (resolution) {
+        const std::optional<double> hz = ParseNumber(*resolution);
+        if (!hz || !(*hz > 0.0) || !std::isfinite(*hz)) {
+            ctx.fail("", "--resolution: expected the line spacing in Hz, above 0, got \"" + *resolution + "\"");
+            bad = true;
+        } else {
+            plan.resolutionHz = *hz;
+        }
+    }
+    if (segment) {
+        const std::optional<double> n = ParseNumber(*segment);
+        const bool power = n && *n >= 16 && *n <= (1 << 24) && std::floor(*n) == *n &&
+                           (static_cast<int>(*n) & (static_cast<int>(*n) - 1)) == 0;
+        if (!power) {
+            ctx.fail("", "--segment: expected a power of two from 16 to 16777216 samples, got \"" + *segment + "\"");
+            bad = true;
+        } else {
+            plan.segmentLength = static_cast<int>(*n);
+        }
+    }
+    if (slices) {
+        const std::optional<double> m = ParseNumber(*slices);
+        if (!m || std::floor(*m) != *m || *m < 0 || *m == 1 || *m > 1000) {
+            ctx.fail("", "--slices: expected 0 (no F1) or 2 to 1000 short-time averages, got \"" + *slices + "\"");
+            bad = true;
+        } else {
+            plan.slices = static_cast<int>(*m);
+        }
+    }
     return !bad;
 }
 
@@ -84,9 +140,65 @@ void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, Band
     o.spacings = ctx.settings.lmic;
 }
 
-bool AnalyseBandInput(const Context& ctx, const BandInputPlan& plan, const std::string& name,
-                      BandAnalysis& out, RecordingScale* pascals)
+bool AnalyseRandomInput(const Context& ctx, const std::string& name, bool demo, const AudioPlan& audio,
+                        const RandomPlan& plan, const BandAnalysisOptions& options, size_t index, size_t total,
+                        RandomResult& out, RecordingScale& pascals)
 {
+    ctx.presenter.setFile(name);
+    std::string error;
+    const ProgressSink progress = [&](int64_t done, int64_t frames) {
+        ctx.showProgress(index, total, name, done, frames);
+    };
+    const bool read = Guarded(ctx, name, [&] {
+        if (demo) {
+            Recording recording;
+            error = MakeTestSignalRecording(ctx.settings, recording);
+            if (error.empty())
+                error = AnalyseRandomRecording(recording, ctx.settings, plan, options, out, progress);
+            pascals = recording.scale;
+            return true;
+        }
+        const int before = ctx.presenter.messageCount();
+        ctx.presenter.setSystemAction("cannot read");
+        RecordingStream stream;
+        const InputRead opened = stream.open(name, ctx.settings, audio, ctx.pascalRequest(), FailTo(ctx));
+        if (opened == InputRead::ReaderFailed && ctx.presenter.messageCount() == before)
+            ctx.fail(name, "cannot read the segment");
+        if (opened != InputRead::Ok)
+            return false;
+        pascals = stream.scale();
+        error = AnalyseRandomStream(stream, ctx.settings, plan, options, out, progress);
+        if (stream.readerFailed() && ctx.presenter.messageCount() == before && error.empty())
+            error = "cannot read the segment";
+        // A refused sample has been said by the reader; nothing is left to analyse.
+        return !out.analysis.bands.bands.empty() || !error.empty();
+    });
+    ctx.presenter.setFile({});
+    if (!read)
+        return false;
+    if (!error.empty()) {
+        ctx.fail(name, error);
+        return false;
+    }
+    return true;
+}
+
+bool AnalyseBandInput(const Context& ctx, const BandInputPlan& plan, const std::string& name,
+                      BandAnalysis& out, RecordingScale* pascals, RandomResult* random)
+{
+    if (plan.random) {
+        RandomResult result;
+        RecordingScale scale;
+        if (!AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.randomPlan, plan.options, 0, 1, result,
+                                scale))
+            return false;
+        out = result.analysis.bands;
+        if (pascals)
+            *pascals = scale;
+        if (random)
+            *random = std::move(result);
+        return true;
+    }
     ctx.presenter.setFile(name);
     Recording recording;
     std::string error;

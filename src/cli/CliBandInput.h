@@ -7,6 +7,7 @@
 #include "CliContext.h"
 
 #include "OctaveBands.h"
+#include "RandomRecording.h"
 
 #include <optional>
 #include <string>
@@ -18,12 +19,13 @@ class App;
 // The band options as typed; unset when not given.
 struct BandInputOptions {
     std::optional<std::string> signal, window, band, fraction, residualIndex;
+    std::optional<std::string> resolution, segment, slices;   // the random type's
     bool fdCorrection = false;
     AudioOptions audio;
 };
 
-// Registers --signal, --window, --band, --fraction, --residual-index, --fd-correction and the
-// audio options.
+// Registers --signal, --window, --band, --fraction, --residual-index, --fd-correction, the
+// random type's --resolution, --segment and --slices, and the audio options.
 void AddBandInputOptions(CLI::App& app, BandInputOptions& options);
 
 // What the options ask of every input.
@@ -33,7 +35,15 @@ struct BandInputPlan {
     BandAnalysisOptions options;
     AudioPlan audio;
     std::optional<int> signal;   // --signal, until FinishBandInputPlan puts it in the record
+    bool random = false;         // the random type: averaged spectra, read block by block
+    RandomPlan randomPlan;
 };
+
+// The random type's options (--resolution, --segment, --slices; the window is Hann unless
+// --window says otherwise); false after the refusal is on the error stream.
+bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& resolution,
+                       const std::optional<std::string>& segment, const std::optional<std::string>& slices,
+                       RandomPlan& plan);
 
 // Checks the options, each refusal on the error stream; false when any was refused.
 bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, BandInputPlan& plan);
@@ -43,5 +53,13 @@ void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, Band
 // One input (a file, or the test signal when plan.demo) from its samples to its bands; false
 // after the reason is on the error stream.
 // `pascals`, when given, receives how the input's samples became pascals.
+// With the random type, `random`, when given, receives the confidence and the F1 indicators.
 bool AnalyseBandInput(const Context& ctx, const BandInputPlan& plan, const std::string& name,
-                      BandAnalysis& out, RecordingScale* pascals = nullptr);
+                      BandAnalysis& out, RecordingScale* pascals = nullptr, RandomResult* random = nullptr);
+
+// A random-type input from its samples to its averaged bands, read block by block with the
+// progress of the read on a terminal (index of total inputs); false after the reason is on the
+// error stream.
+bool AnalyseRandomInput(const Context& ctx, const std::string& name, bool demo, const AudioPlan& audio,
+                        const RandomPlan& plan, const BandAnalysisOptions& options, size_t index, size_t total,
+                        RandomResult& out, RecordingScale& pascals);

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,7 +18,8 @@ namespace {
 const char kBandsHelp[] =
     "Usage: sonorix-cli bands (SEG.kvnb... | --demo [test-signal options])\n"
     "                         [--fraction 1|3] [--band LO:HI] [--fd-correction]\n"
-    "                         [--residual-index DB] [--signal impulse|periodic] [--window NAME]\n"
+    "                         [--residual-index DB] [--signal impulse|periodic|random] [--window NAME]\n"
+    "                         [--resolution HZ | --segment N] [--slices M]\n"
     "                         [--json | --locale[=NAME]] [constants]\n"
     "For each segment: the intensity spectra of the processing window (as the intensity command\n"
     "computes them) summed over octave or one-third-octave bands, with the band levels and the\n"
@@ -38,9 +40,22 @@ const char kBandsHelp[] =
     "  --residual-index DB\n"
     "                    the probe's pressure-residual intensity index; a band whose\n"
     "                    PI_index exceeds it less 7 dB is doubtful\n"
-    "  --signal KIND     impulse or periodic; default: the stored signal type\n"
-    "  --window NAME     spectral window of a periodic signal: %WINDOWS%;\n"
-    "                    default: the processing window's last choice\n"
+    "  --signal KIND     impulse, periodic or random; default: the stored signal type\n"
+    "  --window NAME     spectral window of a periodic or random signal: %WINDOWS%;\n"
+    "                    default: the processing window's last choice (random: Hann)\n"
+    "Steady noise (--signal random): averaged spectra (Welch, 50 % overlap) read block by\n"
+    "block, so a recording of any length takes the same memory; the bands are the densities\n"
+    "integrated over their lines, in W/m^2 and Pa^2 like the periodic type's.\n"
+    "  --resolution HZ   the line spacing (the segment is the power of two that gives it)\n"
+    "  --segment N       the segment length, a power of two of samples; default: the one\n"
+    "                    that puts 4 lines into the lowest band (without --band 50 Hz, or\n"
+    "                    63 Hz for octaves)\n"
+    "  --slices M        short-time averages for the temporal variability F1 (ISO 9614-1),\n"
+    "                    default 10; 0: none\n"
+    "The CSV then gains the columns coherence_x,coherence_y,coherence_z (of each pair),\n"
+    "random_error_x,random_error_y,random_error_z (normalised, of each axis's I), averages\n"
+    "(effective number of averages of the band), low_coherence (a pair below 0.5),\n"
+    "F1_x,F1_y,F1_z and steady (every F1 <= 0.6); the JSON the same members per band.\n"
     "  --json            a JSON array with an object per file instead of CSV\n"
     "  --locale[=NAME]   the program's own CSV form: \";\" between fields, the locale's decimal\n"
     "                    separator, numbers with 7 significant digits, Russian headers, CR LF,\n"
@@ -79,7 +94,79 @@ void addFigures(JsonObject& object, const BandFigures& f)
         .raw("angle_z", JsonAngle(f.active.modulus, f.active.beta));
 }
 
-std::string jsonBand(const OctaveBand& band)
+std::string jsonOptional(double value)
+{
+    return std::isfinite(value) ? JsonNumber(value) : std::string("null");
+}
+
+std::string jsonFinite(const std::array<double, 3>& v)
+{
+    return JsonArray({jsonOptional(v[0]), jsonOptional(v[1]), jsonOptional(v[2])});
+}
+
+bool lowCoherence(const RandomBandConfidence& c)
+{
+    return *std::min_element(c.coherence.begin(), c.coherence.end()) < kLowCoherence;
+}
+
+const BandVariability* variabilityOf(const RandomResult& r, const OctaveBand& band)
+{
+    for (const BandVariability& v : r.variability)
+        if (v.index == band.index)
+            return &v;
+    return nullptr;
+}
+
+bool steady(const BandVariability& v)
+{
+    return v.steady(0) && v.steady(1) && v.steady(2);
+}
+
+void addConfidence(JsonObject& object, const RandomResult& r, size_t i)
+{
+    const RandomBandConfidence& c = r.analysis.confidence[i];
+    object.raw("coherence", jsonFinite(c.coherence))
+        .raw("random_error", jsonFinite(c.randomError))
+        .number("averages", c.averages)
+        .boolean("low_coherence", lowCoherence(c));
+    if (const BandVariability* v = variabilityOf(r, r.analysis.bands.bands[i]))
+        object.raw("F1", jsonFinite(v->f1)).boolean("steady", steady(*v));
+    else
+        object.raw("F1", "null").raw("steady", "null");
+}
+
+// The random type's columns of a band, in the plain form.
+QStringList confidenceCells(const RandomResult& r, size_t i, bool localeForm)
+{
+    const auto number = [&](double v) {
+        if (!std::isfinite(v))
+            return QString();
+        QString text = QString::number(v, 'g', 6);
+        return localeForm ? text.replace(QLatin1Char('.'), QLatin1Char(',')) : text;
+    };
+    const RandomBandConfidence& c = r.analysis.confidence[i];
+    QStringList cells;
+    for (double v : c.coherence)
+        cells << number(v);
+    for (double v : c.randomError)
+        cells << number(v);
+    cells << number(c.averages) << (lowCoherence(c) ? QStringLiteral("true") : QStringLiteral("false"));
+    if (const BandVariability* v = variabilityOf(r, r.analysis.bands.bands[i])) {
+        for (double f : v->f1)
+            cells << number(f);
+        cells << (steady(*v) ? QStringLiteral("true") : QStringLiteral("false"));
+    } else {
+        cells << QString() << QString() << QString() << QString();
+    }
+    return cells;
+}
+
+const char* signalName(int impuls)
+{
+    return impuls == Settings::kImpulsImpulse ? "impulse" : impuls == Settings::kImpulsRandom ? "random" : "periodic";
+}
+
+std::string jsonBand(const OctaveBand& band, const RandomResult* random = nullptr, size_t i = 0)
 {
     JsonObject object;
     object.number("nominal", band.nominalHz)
@@ -91,7 +178,10 @@ std::string jsonBand(const OctaveBand& band)
     for (unsigned bit : {unsigned(kBandCautionSpacing), unsigned(kBandCautionDynamic)})
         if (band.cautions & bit)
             warnings.push_back(JsonString(BandCautionTextEn(bit)));
-    return object.boolean("valid", band.cautions == 0).raw("warnings", JsonArray(warnings)).text();
+    object.boolean("valid", band.cautions == 0).raw("warnings", JsonArray(warnings));
+    if (random)
+        addConfidence(object, *random, i);
+    return object.text();
 }
 
 std::string jsonTotal(const BandFigures& total)
@@ -102,16 +192,23 @@ std::string jsonTotal(const BandFigures& total)
 }
 
 std::string jsonFile(const std::string& name, int impuls, const BandInputPlan& plan, const BandAnalysis& a,
-                     const RecordingScale& pascals)
+                     const RecordingScale& pascals, const RandomResult* random)
 {
     std::vector<std::string> bands;
-    for (const OctaveBand& band : a.bands)
-        bands.push_back(jsonBand(band));
-    return JsonObject()
-        .string("file", name)
-        .string("signal", impuls == 0 ? "impulse" : "periodic")
-        .string("window", WindowItemName(plan.window))
-        .integer("fraction", a.fraction)
+    for (size_t i = 0; i < a.bands.size(); ++i)
+        bands.push_back(jsonBand(a.bands[i], random, i));
+    JsonObject object;
+    object.string("file", name)
+        .string("signal", signalName(impuls))
+        .string("window", WindowItemName(random ? plan.randomPlan.windowItem : plan.window));
+    if (random)
+        object.integer("segment", random->segmentLength)
+            .number("resolution", random->lineSpacing)
+            .number("overlap", plan.randomPlan.overlap)
+            .integer("segments", static_cast<int>(random->analysis.segments))
+            .integer("slices", random->variability.empty() ? 0 : plan.randomPlan.slices)
+            .number("duration", static_cast<double>(random->frames) / (random->lineSpacing * random->segmentLength));
+    return object.integer("fraction", a.fraction)
         .raw("bands", JsonArray(bands))
         .raw("total", jsonTotal(a.total))
         .raw("total_A", jsonTotal(a.totalA))
@@ -218,6 +315,12 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
     QStringList header = BandTableHeaders(form);
     header.prepend(ctx.localeForm ? QStringLiteral("Доля октавы") : QStringLiteral("fraction"));
     header.prepend(ctx.localeForm ? QStringLiteral("Файл") : QStringLiteral("file"));
+    if (plan.random)
+        header << QStringLiteral("coherence_x") << QStringLiteral("coherence_y") << QStringLiteral("coherence_z")
+               << QStringLiteral("random_error_x") << QStringLiteral("random_error_y")
+               << QStringLiteral("random_error_z") << QStringLiteral("averages") << QStringLiteral("low_coherence")
+               << QStringLiteral("F1_x") << QStringLiteral("F1_y") << QStringLiteral("F1_z")
+               << QStringLiteral("steady");
     // Each input's rows go out as soon as they are ready, so a long batch keeps its memory flat
     // and its table grows as it runs; the bytes are those of the whole table written at once.
     if (json_)
@@ -231,10 +334,18 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
         ctx.showProgress(i, inputs.size(), name);
         BandAnalysis a;
         RecordingScale pascals;
-        if (!AnalyseBandInput(ctx, plan, name, a, &pascals)) {
+        RandomResult random;
+        const bool analysed =
+            plan.random ? AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.randomPlan, plan.options, i,
+                                             inputs.size(), random, pascals)
+                        : AnalyseBandInput(ctx, plan, name, a, &pascals);
+        if (!analysed) {
             anyFailed = true;
             continue;
         }
+        if (plan.random)
+            a = random.analysis.bands;
+        const RandomResult* confidence = plan.random ? &random : nullptr;
         if (!FiniteBandAnalysis(a)) {
             ctx.fail(name, kNonFiniteResultText);
             anyFailed = true;
@@ -242,13 +353,16 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
         }
         ctx.endProgress();
         if (json_) {
-            ctx.out << (objects++ ? ",\n " : "\n ") << jsonFile(name, ctx.settings.impuls, plan, a, pascals);
+            ctx.out << (objects++ ? ",\n " : "\n ") << jsonFile(name, ctx.settings.impuls, plan, a, pascals, confidence);
         } else {
             QStringList csv;
-            for (const OctaveBand& band : a.bands)
-                csv << csvLine(ctx, name, a.fraction, BandRowCells(band, form));
-            csv << csvLine(ctx, name, a.fraction, BandTotalCells(a.total, false, form));
-            csv << csvLine(ctx, name, a.fraction, BandTotalCells(a.totalA, true, form));
+            const QStringList noConfidence = plan.random ? QStringList(12, QString()) : QStringList();
+            for (size_t b = 0; b < a.bands.size(); ++b)
+                csv << csvLine(ctx, name, a.fraction,
+                               BandRowCells(a.bands[b], form) +
+                                   (plan.random ? confidenceCells(random, b, ctx.localeForm) : QStringList()));
+            csv << csvLine(ctx, name, a.fraction, BandTotalCells(a.total, false, form) + noConfidence);
+            csv << csvLine(ctx, name, a.fraction, BandTotalCells(a.totalA, true, form) + noConfidence);
             ctx.out << EncodeLines(csv, ctx.localeForm);
         }
         ctx.out.flush();

@@ -58,6 +58,16 @@ void Context::showProgress(size_t index, size_t total, const std::string& file) 
     }
 }
 
+void Context::showProgress(size_t index, size_t total, const std::string& file, int64_t done,
+                           int64_t frames) const
+{
+    if (progress && frames > 0) {
+        err << "\r\033[K[" << index + 1 << '/' << total << "] " << PrintableText(file) << ' '
+            << (100 * done / frames) << " %" << std::flush;
+        presenter.setProgressShown();
+    }
+}
+
 void Context::endProgress() const
 {
     presenter.endProgressLine();
@@ -138,7 +148,9 @@ std::optional<int> SignalFromOption(const Context& ctx, const std::optional<std:
         return Settings::kImpulsImpulse;
     if (*text == "periodic")
         return Settings::kImpulsPeriodic;
-    ctx.fail("", "--signal: expected impulse or periodic, got \"" + *text + "\"");
+    if (*text == "random")
+        return Settings::kImpulsRandom;
+    ctx.fail("", "--signal: expected impulse, periodic or random, got \"" + *text + "\"");
     bad = true;
     return std::nullopt;
 }

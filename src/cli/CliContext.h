@@ -57,6 +57,8 @@ struct Context {
 
     void fail(const std::string& file, const std::string& text) const;
     void showProgress(size_t index, size_t total, const std::string& file) const;
+    // The same with how far into the file a long read has come.
+    void showProgress(size_t index, size_t total, const std::string& file, int64_t done, int64_t frames) const;
     void endProgress() const;
 };
 

@@ -3,6 +3,7 @@
 #include "CliIntensity.h"
 
 #include "CliAudio.h"
+#include "CliBandInput.h"
 #include "CliContext.h"
 #include "CliJson.h"
 
@@ -19,11 +20,12 @@ namespace {
 
 const char kIntensityHelp[] =
     "Usage: sonorix-cli intensity (SEG.kvnb... | --demo [test-signal options])\n"
-    "                             [--signal impulse|periodic] [--window NAME] [--band LO:HI]\n"
+    "                             [--signal impulse|periodic|random] [--window NAME] [--band LO:HI]\n"
+    "                             [--resolution HZ | --segment N]\n"
     "                             [--spectra-csv FILE] [--json | --locale[=NAME]] [constants]\n"
     "For each segment: the intensity spectra of the processing window, reduced over the band as\n"
     "its \"I , J\" command does (integration for an impulse, summed harmonic lines for a periodic\n"
-    "signal), and the modulus and direction angles of each band vector as the calculation table\n"
+    "signal, the densities integrated for steady noise), and the modulus and direction angles of each band vector as the calculation table\n"
     "computes them. One CSV row per file on standard output, so a survey becomes one table:\n"
     "  file,signal,window,f_lo,f_hi, then for Q in I, J, K, P:\n"
     "  Q_x,Q_y,Q_z,Q_mod,Q_angle_x,Q_angle_y,Q_angle_z\n"
@@ -31,9 +33,13 @@ const char kIntensityHelp[] =
     "I and J in W/m^2, K and P (the potential energy density) in J/m^3. f_lo and f_hi are the\n"
     "frequencies of the first and end bin of the band. Fields are separated by \",\", the decimal\n"
     "separator is \".\".\n"
-    "  --signal KIND     impulse or periodic; default: the stored signal type\n"
-    "  --window NAME     spectral window of a periodic signal: %WINDOWS%;\n"
-    "                    default: the processing window's last choice\n"
+    "  --signal KIND     impulse, periodic or random; default: the stored signal type\n"
+    "  --window NAME     spectral window of a periodic or random signal: %WINDOWS%;\n"
+    "                    default: the processing window's last choice (random: Hann)\n"
+    "  --resolution HZ, --segment N\n"
+    "                    steady noise (--signal random): the line spacing or the segment length\n"
+    "                    of the averaged spectra (see bands --help); the spectra CSV then holds\n"
+    "                    densities per Hz\n"
     "  --band LO:HI      frequency band in Hz; default: the whole spectrum\n"
     "  --spectra-csv F   also write the intensity spectra of each file (rows of the band); with\n"
     "                    several files F must contain {} for the file's base name\n"
@@ -61,6 +67,7 @@ struct Plan {
     bool demo = false;
     int impuls = 0;
     int window = 0;
+    RandomPlan random;   // the random type's averaged spectra
     FrequencyRange range;
     AudioPlan audio;
     std::vector<std::string> inputs;   // the files, or "demo"
@@ -162,7 +169,7 @@ std::array<const std::array<double, 3>*, 4> bandVectors(const IntensityResult& r
 
 std::string signalName(int impuls)
 {
-    return impuls == 0 ? "impulse" : "periodic";
+    return impuls == Settings::kImpulsImpulse ? "impulse" : impuls == Settings::kImpulsRandom ? "random" : "periodic";
 }
 
 QString csvRow(const Context& ctx, const std::string& name, const Plan& plan, const Analysis& a)
@@ -233,7 +240,10 @@ public:
 
 private:
     bool makePlan(const Context& ctx, const CommandLine& line, Plan& plan) const;
-    bool analyse(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a) const;
+    bool analyse(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a, size_t index,
+                 size_t total) const;
+    bool analyseRandom(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a, size_t index,
+                       size_t total) const;
     // --spectra-csv with the input's base name in place of "{}".
     std::string spectraCsvName(const std::string& name) const
     {
@@ -245,7 +255,7 @@ private:
     std::string writeSpectra(const Context& ctx, const Plan& plan, const std::string& name,
                              const Analysis& a) const;
 
-    std::optional<std::string> signal_, window_, band_, spectraCsv_;
+    std::optional<std::string> signal_, window_, band_, spectraCsv_, resolution_, segment_;
     bool demo_ = false;
     bool json_ = false;
     bool force_ = false;
@@ -258,6 +268,8 @@ void IntensityCommand::addOptions(CLI::App& app, CommandLine& line)
     AddValueOption(app, "--signal", signal_);
     AddValueOption(app, "--window", window_);
     AddValueOption(app, "--band", band_);
+    AddValueOption(app, "--resolution", resolution_);
+    AddValueOption(app, "--segment", segment_);
     AddValueOption(app, "--spectra-csv", spectraCsv_);
     AddFlagOption(app, "--demo", demo_);
     AddFlagOption(app, "--json", json_);
@@ -305,6 +317,16 @@ bool IntensityCommand::makePlan(const Context& ctx, const CommandLine& line, Pla
         ctx.settings.impuls = *signal;
     plan.impuls = ctx.settings.impuls;
     plan.window = *window;
+    if (plan.impuls == Settings::kImpulsRandom) {
+        plan.random.slices = 0;
+        plan.random.windowItem = window_ ? *window : kAveragedDefaultWindowItem;
+        plan.window = plan.random.windowItem;
+        if (!ReadRandomOptions(ctx, resolution_, segment_, std::nullopt, plan.random))
+            return false;
+    } else if (resolution_ || segment_) {
+        ctx.fail("", "--resolution and --segment belong to --signal random");
+        return false;
+    }
     return true;
 }
 
@@ -316,8 +338,10 @@ std::string IntensityCommand::writeSpectra(const Context& ctx, const Plan& plan,
 
 // One input from its samples to its band vectors; false after the reason is on the error stream.
 bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::string& name,
-                               Analysis& a) const
+                               Analysis& a, size_t index, size_t total) const
 {
+    if (plan.impuls == Settings::kImpulsRandom)
+        return analyseRandom(ctx, plan, name, a, index, total);
     ctx.presenter.setFile(name);
     Recording recording;
     std::string error;
@@ -335,6 +359,34 @@ bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::
         error = bandError(ReduceBand(a.spectra.view(), plan.range, plan.impuls, a.band), plan.range);
     if (error.empty() && a.band.detectorFailed)
         ShowMessageBox("Ошибка", kPeakDetectorFailedText, MB_OK);
+    if (error.empty() && spectraCsv_)
+        error = writeSpectra(ctx, plan, name, a);
+    ctx.presenter.setFile({});
+    if (!error.empty()) {
+        ctx.fail(name, error);
+        return false;
+    }
+    a.warnings = probeLimitWarnings(ctx.settings, a, plan.impuls, plan.window);
+    for (const std::string& warning : a.warnings)
+        ctx.fail(name, "warning: " + warning);
+    return true;
+}
+
+// Steady noise: the averaged spectra's densities, integrated over the band as an impulse's are.
+bool IntensityCommand::analyseRandom(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a,
+                                     size_t index, size_t total) const
+{
+    BandAnalysisOptions options;
+    options.range = plan.range;
+    options.density = ctx.settings.plotnost;
+    options.soundSpeed = ctx.settings.skorost;
+    options.spacings = ctx.settings.lmic;
+    RandomResult result;
+    if (!AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.random, options, index, total, result, a.pascals))
+        return false;
+    a.spectra = std::move(result.analysis.spectra);
+    ctx.presenter.setFile(name);
+    std::string error = bandError(ReduceBand(a.spectra.view(), plan.range, plan.impuls, a.band), plan.range);
     if (error.empty() && spectraCsv_)
         error = writeSpectra(ctx, plan, name, a);
     ctx.presenter.setFile({});
@@ -372,7 +424,7 @@ int IntensityCommand::run(const Context& ctx, const CommandLine& line)
         const std::string& name = plan.inputs[i];
         ctx.showProgress(i, plan.inputs.size(), name);
         Analysis a;
-        if (!analyse(ctx, plan, name, a)) {
+        if (!analyse(ctx, plan, name, a, i, plan.inputs.size())) {
             anyFailed = true;
             continue;
         }

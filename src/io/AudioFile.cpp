@@ -146,12 +146,41 @@ int64_t AudioStretchFrames(const AudioFileInfo& info, int64_t startFrame, int64_
     return std::min(frameCount, info.frames - startFrame);
 }
 
-AudioResult ReadAudioStretch(const std::string& path, const AudioChannelMap& map, int64_t startFrame,
-                             int64_t frameCount, double voltsFullScale, Segment& out)
-{
+struct AudioStream::Impl {
     SndfilePtr file;
+    std::string path;
+    AudioChannelMap map{};
+    int width = 0;
+    int rate = 0;
+    int64_t start = 0;
+    int64_t frames = 0;
+    int64_t position = 0;   // frames of the stretch read so far
+    double fullScale = 1.0;
+    std::vector<double> chunk;
+};
+
+AudioStream::AudioStream() = default;
+AudioStream::~AudioStream() = default;
+AudioStream::AudioStream(AudioStream&&) noexcept = default;
+AudioStream& AudioStream::operator=(AudioStream&&) noexcept = default;
+
+int AudioStream::sampleRate() const
+{
+    return impl_ ? impl_->rate : 0;
+}
+
+int64_t AudioStream::frames() const
+{
+    return impl_ ? impl_->frames : 0;
+}
+
+AudioResult AudioStream::open(const std::string& path, const AudioChannelMap& map, int64_t startFrame,
+                              int64_t frameCount, double voltsFullScale)
+{
+    impl_.reset();
+    auto impl = std::make_unique<Impl>();
     SF_INFO sf{};
-    if (AudioResult opened = Open(path, file, sf); !opened.ok())
+    if (AudioResult opened = Open(path, impl->file, sf); !opened.ok())
         return opened;
     const std::set<int> distinct(map.begin(), map.end());
     if (distinct.size() != map.size() || *distinct.begin() < 0 || *distinct.rbegin() >= sf.channels)
@@ -162,7 +191,7 @@ AudioResult ReadAudioStretch(const std::string& path, const AudioChannelMap& map
     AudioFileInfo info;
     info.frames = sf.frames;
     const int64_t frames = AudioStretchFrames(info, startFrame, frameCount);
-    if (frames < 0 || frames > INT32_MAX)
+    if (frames < 0)
         return Failure(AudioStatus::BadStretch,
                        FillArgs(CoreText("AudioFile",
                                          "Выбранный участок лежит вне записи (в ней %1 отсчетов на канал)."),
@@ -170,36 +199,79 @@ AudioResult ReadAudioStretch(const std::string& path, const AudioChannelMap& map
     if (!IsValidFullScale(voltsFullScale))
         return Failure(AudioStatus::BadStretch,
                        CoreText("AudioFile", "Напряжение полной шкалы лежит вне допустимых пределов."));
-    if (sf_seek(file.get(), startFrame, SEEK_SET) < 0)
-        return Failure(AudioStatus::ReadError, readError(file.get()));
+    if (sf_seek(impl->file.get(), startFrame, SEEK_SET) < 0)
+        return Failure(AudioStatus::ReadError, readError(impl->file.get()));
+    impl->path = path;
+    impl->map = map;
+    impl->width = sf.channels;
+    impl->rate = sf.samplerate;
+    impl->start = startFrame;
+    impl->frames = frames;
+    impl->fullScale = voltsFullScale;
+    impl_ = std::move(impl);
+    return {};
+}
 
+AudioResult AudioStream::read(double* const channels[6], int64_t count, int64_t& got)
+{
+    got = 0;
+    if (!impl_)
+        return Failure(AudioStatus::ReadError, {});
+    Impl& s = *impl_;
+    const size_t width = static_cast<size_t>(s.width);
+    const int64_t chunkFrames = std::max<int64_t>(1, kChunkSamples / s.width);
+    count = std::min(count, s.frames - s.position);
+    while (got < count) {
+        const sf_count_t want = std::min(count - got, chunkFrames);
+        if (s.chunk.size() < static_cast<size_t>(want) * width)
+            s.chunk.resize(static_cast<size_t>(std::min(s.frames, chunkFrames)) * width);
+        const sf_count_t read = sf_readf_double(s.file.get(), s.chunk.data(), want);
+        for (sf_count_t j = 0; j < read; ++j)
+            for (int m = 0; m < 6; ++m) {
+                const int channel = s.map[static_cast<size_t>(m)];
+                const double sample = s.chunk[static_cast<size_t>(j) * width + static_cast<size_t>(channel)];
+                if (!IsValidSample(sample))
+                    return badSample(s.path, channel, s.start + s.position + j, s.rate, sample);
+                channels[m][got + j] = sample * s.fullScale;
+            }
+        got += read;
+        s.position += read;
+        if (read < want) {
+            if (sf_error(s.file.get()) != SF_ERR_NO_ERROR)
+                return Failure(AudioStatus::ReadError, readError(s.file.get()));
+            s.frames = s.position;   // the data end before the header said: keep what is there
+            break;
+        }
+    }
+    return {};
+}
+
+AudioResult ReadAudioStretch(const std::string& path, const AudioChannelMap& map, int64_t startFrame,
+                             int64_t frameCount, double voltsFullScale, Segment& out)
+{
+    AudioStream stream;
+    if (AudioResult opened = stream.open(path, map, startFrame, frameCount, voltsFullScale); !opened.ok())
+        return opened;
+    const int64_t frames = stream.frames();
+    if (frames > INT32_MAX) {
+        AudioFileInfo info;
+        (void)ReadAudioInfo(path, info);
+        return Failure(AudioStatus::BadStretch,
+                       FillArgs(CoreText("AudioFile",
+                                         "Выбранный участок лежит вне записи (в ней %1 отсчетов на канал)."),
+                                {std::to_string(info.frames)}));
+    }
     out.Clear();
     out.Allocate(static_cast<int32_t>(frames));
-    out.sampleRate = static_cast<uint32_t>(sf.samplerate);
+    out.sampleRate = static_cast<uint32_t>(stream.sampleRate());
     out.paPerVolt = {};
-    const size_t width = static_cast<size_t>(sf.channels);
-    const int64_t chunkFrames = std::max<int64_t>(1, kChunkSamples / sf.channels);
-    std::vector<double> chunk(static_cast<size_t>(std::min(frames, chunkFrames)) * width);
+    double* channels[6];
+    for (size_t m = 0; m < 6; ++m)
+        channels[m] = out.channels[m].data();
     int64_t done = 0;
-    while (done < frames) {
-        const sf_count_t want = std::min(frames - done, chunkFrames);
-        const sf_count_t got = sf_readf_double(file.get(), chunk.data(), want);
-        for (sf_count_t j = 0; j < got; ++j)
-            for (int m = 0; m < 6; ++m) {
-                const int channel = map[static_cast<size_t>(m)];
-                const double sample = chunk[static_cast<size_t>(j) * width + static_cast<size_t>(channel)];
-                if (!IsValidSample(sample)) {
-                    out.Clear();
-                    return badSample(path, channel, startFrame + done + j, sf.samplerate, sample);
-                }
-                out.channels[static_cast<size_t>(m)][static_cast<size_t>(done + j)] = sample * voltsFullScale;
-            }
-        done += got;
-        if (got < want) {
-            if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-                return Failure(AudioStatus::ReadError, readError(file.get()));
-            break;   // the data end before the header said: keep what is there
-        }
+    if (AudioResult read = stream.read(channels, frames, done); !read.ok()) {
+        out.Clear();
+        return read;
     }
     if (done < frames) {
         if (done == 0)
@@ -211,7 +283,7 @@ AudioResult ReadAudioStretch(const std::string& path, const AudioChannelMap& map
         out.sampleCount = static_cast<int32_t>(done);
     }
     for (int64_t j = 0; j < out.sampleCount; ++j)
-        out.time[static_cast<size_t>(j)] = static_cast<double>(j) / sf.samplerate;
+        out.time[static_cast<size_t>(j)] = static_cast<double>(j) / out.sampleRate;
     return {};
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,30 @@ int64_t AudioStretchFrames(const AudioFileInfo& info, int64_t startFrame, int64_
 // (BadStretch) when voltsFullScale lies outside the full-scale range.
 AudioResult ReadAudioStretch(const std::string& path, const AudioChannelMap& map, int64_t startFrame,
                              int64_t frameCount, double voltsFullScale, Segment& out);
+
+// A stretch of an audio recording read block by block, so that a recording of any length
+// costs the memory of a block: open() checks what ReadAudioStretch checks (the map, the stretch,
+// the full scale) without reading a sample; read() gives the next frames of the six mapped
+// channels in volts, refused like ReadAudioStretch at a sample that is not a number or too
+// large. frames() is the stretch's length, shortened to what was there once the data end before
+// the header said (read() then gives fewer frames than asked, and 0 at the end).
+class AudioStream {
+public:
+    AudioStream();
+    ~AudioStream();
+    AudioStream(AudioStream&&) noexcept;
+    AudioStream& operator=(AudioStream&&) noexcept;
+
+    AudioResult open(const std::string& path, const AudioChannelMap& map, int64_t startFrame,
+                     int64_t frameCount, double voltsFullScale);
+    AudioResult read(double* const channels[6], int64_t count, int64_t& got);
+    int sampleRate() const;
+    int64_t frames() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // The six channels of a segment (in the units they are in) as a 32-bit float WAV at the
 // segment's rate, with the comment recorded in the file's INFO list (the sensitivities and

@@ -281,23 +281,10 @@ bool TReadWriteMyFile::ReadHeader(uint32_t& rate, double& duration)
     return false;
 }
 
-bool TReadWriteMyFile::ReadBody(uint32_t evenRate, double duration, const std::array<double*, 6>& channels,
-                                double* time, std::array<double, 6>& paPerVolt)
+bool TReadWriteMyFile::ReadSensitivities(std::array<double, 6>& paPerVolt)
 {
     if (mode_ != Mode::Reading)
         return true;
-    const int64_t n = SegmentSampleCount(evenRate, duration);
-    if (n < 0 || fileSize_ < SegmentFileBytes(n)) {
-        showDamaged(CoreText("ReadWriteMyFile", kTooShortText));
-        return true;
-    }
-    if (n > 0) {
-        if (time == nullptr)
-            return true;
-        for (double* c : channels)
-            if (c == nullptr)
-                return true;
-    }
     unsigned char bytes[48];
     if (std::fseek(file_, 12, SEEK_SET) != 0 || !readExactly(bytes, sizeof bytes))
         return true;
@@ -313,18 +300,43 @@ bool TReadWriteMyFile::ReadBody(uint32_t evenRate, double duration, const std::a
             return true;
         }
     }
-    // The block of 48 N bytes holds the channels one after another, so each goes straight
-    // into its own array.
-    for (int c = 0; c < 6 && n > 0; ++c)
-        if (!readDoubles(channels[c], static_cast<size_t>(n)))
+    for (int c = 0; c < 6; ++c)
+        paPerVolt[c] = 1000.0 / sensitivity[c];
+    return false;
+}
+
+bool TReadWriteMyFile::ReadBlock(uint32_t evenRate, double duration, int64_t first, int64_t count,
+                                 const std::array<double*, 6>& channels)
+{
+    if (mode_ != Mode::Reading)
+        return true;
+    const int64_t n = SegmentSampleCount(evenRate, duration);
+    if (n < 0 || fileSize_ < SegmentFileBytes(n)) {
+        showDamaged(CoreText("ReadWriteMyFile", kTooShortText));
+        return true;
+    }
+    if (first < 0 || count < 0 || first > n || count > n - first)
+        return true;
+    if (count == 0)
+        return false;
+    for (double* c : channels)
+        if (c == nullptr)
             return true;
+    // The channels lie one after another, each N doubles long, so a block is six reads.
+    for (int c = 0; c < 6; ++c) {
+        const int64_t at = kSegmentHeaderBytes + 8 * (static_cast<int64_t>(c) * n + first);
+        if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0 ||
+            !readDoubles(channels[c], static_cast<size_t>(count)))
+            return true;
+    }
     const uint32_t even = SegmentEvenRate(evenRate);
     // A NaN or an infinity would pass through every routine and come out as a plausible zero
-    // intensity; the first one in the file's order is named.
-    for (int c = 0; c < 6 && n > 0; ++c) {
+    // intensity; the first one in the block's order is named.
+    for (int c = 0; c < 6; ++c) {
         const double* values = channels[c];
-        for (int64_t j = 0; j < n; ++j) {
-            if (!std::isfinite(values[j])) {
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t j = first + i;
+            if (!std::isfinite(values[i])) {
                 showDamaged(FillArgs(
                     CoreText("ReadWriteMyFile", "Файл сегмента поврежден: в канале %1 отсчет %2 "
                                                 "(%3 с от начала) не является числом. Файл не может "
@@ -334,7 +346,7 @@ bool TReadWriteMyFile::ReadBody(uint32_t evenRate, double duration, const std::a
             }
             // A finite value so large that the spectra's products of two channels overflow is
             // no recording either.
-            if (!IsValidSample(values[j])) {
+            if (!IsValidSample(values[i])) {
                 char limit[32];
                 std::snprintf(limit, sizeof limit, "%g", setting_limits::kSampleMagnitudeMax);
                 showDamaged(FillArgs(CoreText("ReadWriteMyFile",
@@ -347,8 +359,26 @@ bool TReadWriteMyFile::ReadBody(uint32_t evenRate, double duration, const std::a
             }
         }
     }
-    for (int c = 0; c < 6; ++c)
-        paPerVolt[c] = 1000.0 / sensitivity[c];
+    return false;
+}
+
+bool TReadWriteMyFile::ReadBody(uint32_t evenRate, double duration, const std::array<double*, 6>& channels,
+                                double* time, std::array<double, 6>& paPerVolt)
+{
+    if (mode_ != Mode::Reading)
+        return true;
+    const int64_t n = SegmentSampleCount(evenRate, duration);
+    if (n < 0 || fileSize_ < SegmentFileBytes(n)) {
+        showDamaged(CoreText("ReadWriteMyFile", kTooShortText));
+        return true;
+    }
+    if (n > 0 && time == nullptr)
+        return true;
+    std::array<double, 6> factors{};
+    if (ReadSensitivities(factors) || ReadBlock(evenRate, duration, 0, n, channels))
+        return true;
+    paPerVolt = factors;
+    const uint32_t even = SegmentEvenRate(evenRate);
     for (int64_t j = 0; j < n; ++j)
         time[j] = static_cast<double>(j) / even;
     return false;

@@ -90,6 +90,14 @@ public:
     // index and time.
     [[nodiscard]] bool ReadBody(uint32_t evenRate, double duration, const std::array<double*, 6>& channels,
                                 double* time, std::array<double, 6>& paPerVolt);
+    // The pieces of ReadBody, for a segment read block by block in constant memory:
+    // paPerVolt[c] = 1000 / sensitivity of channel c + 1, refused like ReadBody when one is
+    // unusable; and samples first ... first + count - 1 of each channel into channels[c][0 ..
+    // count), refused like ReadBody at a sample that is not a finite number within the limit
+    // (a stretch outside 0 ... N is refused without a message).
+    [[nodiscard]] bool ReadSensitivities(std::array<double, 6>& paPerVolt);
+    [[nodiscard]] bool ReadBlock(uint32_t evenRate, double duration, int64_t first, int64_t count,
+                                 const std::array<double*, 6>& channels);
     // ReadHeader, then allocation of N samples, then ReadBody; segment.sampleRate is R'.
     // On failure the segment is left empty.
     [[nodiscard]] bool ReadSegment(Segment& segment);

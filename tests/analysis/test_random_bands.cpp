@@ -4,6 +4,7 @@
 // known without the code under test: levels and direction of one wave, the pairs'
 // coherence under two incoherent waves, the random error against the spread of many
 // independent records, and the temporal variability of steady and switched noise.
+#include "NoiseField.h"
 #include "RandomBands.h"
 
 #include <gtest/gtest.h>
@@ -28,62 +29,14 @@ constexpr double kC = 343.0;
 constexpr double kDr = 0.025;
 constexpr double kRate = 48000.0;
 
-using Spectrum = std::function<double(double)>;   // one-sided PSD, Pa^2/Hz
+using noise_field::Direction;
+using noise_field::Field;
+using noise_field::Spectrum;
+using noise_field::Wave;
 
-struct Wave {
-    std::array<double, 3> direction;   // unit vector the wave travels along
-    Spectrum psd;
-};
-
-std::array<double, 3> Direction(double azimuthDeg, double elevationDeg)
-{
-    const double az = azimuthDeg * kPi / 180.0;
-    const double el = elevationDeg * kPi / 180.0;
-    return {std::cos(el) * std::cos(az), std::cos(el) * std::sin(az), std::sin(el)};
-}
-
-using Field = std::array<std::vector<double>, 6>;
-
-// The six pressures of plane waves over `samples` samples (one period of the record): channel
-// 2a at +dr/2 on axis a, 2a + 1 at -dr/2. A wave's record bin k has amplitude
-// sqrt(2 S(f_k) df) times exp(i phase) (gaussian: a complex Gaussian of unit mean square), so
-// S is the expected density and, with fixed magnitudes, also the record's own.
 Field Simulate(const std::vector<Wave>& waves, size_t samples, std::mt19937_64& random, bool gaussian)
 {
-    const size_t bins = samples / 2 + 1;
-    const double df = kRate / static_cast<double>(samples);
-    std::vector<std::array<std::complex<double>, 6>> spectra(bins);
-    std::normal_distribution<double> normal(0.0, std::sqrt(0.5));
-    std::uniform_real_distribution<double> phase(0.0, 2.0 * kPi);
-    for (const Wave& wave : waves) {
-        for (size_t k = 1; k + 1 < bins; ++k) {
-            const double f = static_cast<double>(k) * df;
-            const std::complex<double> z = gaussian ? std::complex<double>(normal(random), normal(random))
-                                                    : std::polar(1.0, phase(random));
-            // The inverse sum below is unnormalised and doubles each bin with its mirror.
-            const std::complex<double> a = std::sqrt(2.0 * wave.psd(f) * df) * z / 2.0;
-            for (int m = 0; m < 6; ++m) {
-                const double x = (m % 2 == 0 ? 0.5 : -0.5) * kDr * wave.direction[static_cast<size_t>(m / 2)];
-                spectra[k][static_cast<size_t>(m)] += a * std::polar(1.0, -2.0 * kPi * f * x / kC);
-            }
-        }
-    }
-    Field field;
-    fftw_complex* in = fftw_alloc_complex(bins);
-    double* out = fftw_alloc_real(samples);
-    const fftw_plan plan = fftw_plan_dft_c2r_1d(static_cast<int>(samples), in, out, FFTW_ESTIMATE);
-    for (size_t m = 0; m < 6; ++m) {
-        for (size_t k = 0; k < bins; ++k) {
-            in[k][0] = spectra[k][m].real();
-            in[k][1] = spectra[k][m].imag();
-        }
-        fftw_execute(plan);
-        field[m].assign(out, out + samples);
-    }
-    fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
-    return field;
+    return noise_field::Simulate(waves, samples, random, gaussian, {kRate, kDr, kC});
 }
 
 AveragedSpectra Averaged(const Field& field, int n)
