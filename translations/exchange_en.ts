@@ -242,7 +242,7 @@ Reason: %2.</translation>
     </message>
     <message>
         <source>Применить значения без сохранения, до выхода из программы? «Нет» оставляет окно открытым с введенными значениями.</source>
-        <translation>Apply the values without saving them, until the program exits? "No" keeps the window open with the values entered.</translation>
+        <translation>Apply the values without saving them, until the program exits? &quot;No&quot; keeps the window open with the values entered.</translation>
     </message>
 </context>
 </TS>

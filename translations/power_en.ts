@@ -460,5 +460,9 @@
         <source>Не удалось записать отчёт %1: %2</source>
         <translation>Could not write the report %1: %2</translation>
     </message>
+    <message>
+        <source>Сигнал: случайный</source>
+        <translation>Signal: random</translation>
+    </message>
 </context>
 </TS>

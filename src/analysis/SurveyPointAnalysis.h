@@ -6,6 +6,7 @@
 #include "BandReduction.h"
 #include "Intensity.h"
 #include "OctaveBands.h"
+#include "RandomRecording.h"
 #include "Recording.h"
 #include "Segment.h"
 #include "Settings.h"
@@ -29,9 +30,11 @@ struct PointAnalysisPlan {
     int window = 0;   // the window list item of a periodic signal's spectra
     BandAnalysisOptions options;
     AudioPlan audio;
+    RandomPlan random;   // the averaged spectra of the random type
 };
 
-// A point's file from its samples to its bands, its pascals by the settings' calibrated option. Returns an
+// A point's file from its samples to its bands, its pascals by the settings' calibrated option;
+// with the settings' random type, its averaged spectra read block by block. Returns an
 // empty text on success, else the reasons, each after the file's name ("a.kvnb: cannot open: ..."); a
 // reader's own messages go through ShowMessageBox and are not in the text.
 std::string AnalysePointFile(const std::string& path, const Settings& settings, const PointAnalysisPlan& plan,

@@ -184,13 +184,13 @@ bool AnalyseRandomInput(const Context& ctx, const std::string& name, bool demo, 
 }
 
 bool AnalyseBandInput(const Context& ctx, const BandInputPlan& plan, const std::string& name,
-                      BandAnalysis& out, RecordingScale* pascals, RandomResult* random)
+                      BandAnalysis& out, RecordingScale* pascals, RandomResult* random, size_t index, size_t total)
 {
     if (plan.random) {
         RandomResult result;
         RecordingScale scale;
-        if (!AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.randomPlan, plan.options, 0, 1, result,
-                                scale))
+        if (!AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.randomPlan, plan.options, index, total,
+                                result, scale))
             return false;
         out = result.analysis.bands;
         if (pascals)

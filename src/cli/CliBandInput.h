@@ -54,8 +54,10 @@ void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, Band
 // after the reason is on the error stream.
 // `pascals`, when given, receives how the input's samples became pascals.
 // With the random type, `random`, when given, receives the confidence and the F1 indicators.
+// index of total: the input's place in the run, for the progress line of a long read.
 bool AnalyseBandInput(const Context& ctx, const BandInputPlan& plan, const std::string& name,
-                      BandAnalysis& out, RecordingScale* pascals = nullptr, RandomResult* random = nullptr);
+                      BandAnalysis& out, RecordingScale* pascals = nullptr, RandomResult* random = nullptr,
+                      size_t index = 0, size_t total = 1);
 
 // A random-type input from its samples to its averaged bands, read block by block with the
 // progress of the read on a terminal (index of total inputs); false after the reason is on the

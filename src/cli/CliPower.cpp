@@ -27,7 +27,8 @@ namespace {
 
 const char kPowerHelp[] =
     "Usage: sonorix-cli power SURVEY.csv|SURVEY.json [--fraction 1|3] [--band LO:HI]\n"
-    "                         [--residual-index DB] [--grade 1|2|3] [--signal impulse|periodic]\n"
+    "                         [--residual-index DB] [--grade 1|2|3]\n"
+    "                         [--signal impulse|periodic|random] [--resolution HZ | --segment N]\n"
     "                         [--window NAME] [--fd-correction] [--json | --locale[=NAME]]\n"
     "                         [--report FILE.pdf] [constants]\n"
     "The sound power of a source from the probe positions of a surface around it. SURVEY.csv\n"
@@ -70,8 +71,10 @@ const char kPowerHelp[] =
     "  --grade N         the grade the survey is meant to reach: each band short of it is\n"
     "                    reported on standard error with the criteria it misses (the A-weighted\n"
     "                    total against grade 3); the exit code stays 0\n"
-    "  --signal KIND     impulse or periodic; default: the stored signal type\n"
-    "  --window NAME     spectral window of a periodic signal: %WINDOWS%;\n"
+    "  --signal KIND     impulse, periodic or random (steady noise: averaged spectra of each\n"
+    "                    point read block by block, see bands --help); default: the stored\n"
+    "                    signal type\n"
+    "  --window NAME     spectral window of a periodic or random signal: %WINDOWS%;\n"
     "                    default: the processing window's last choice\n"
     "  --fd-correction   undo the finite difference's loss in a plane wave along each axis\n"
     "  --json            a JSON array holding one object: the survey, its points and its bands\n"
@@ -172,9 +175,13 @@ QStringList reportConstants(const BandInputPlan& plan)
     QStringList lines;
     lines << QStringLiteral("Полосы: %1")
                  .arg(o.fraction == 1 ? QStringLiteral("октавные") : QStringLiteral("третьоктавные"));
-    lines << (o.periodic ? QStringLiteral("Сигнал: периодический, окно %1")
-                               .arg(QString::fromStdString(WindowItemName(plan.window)))
-                         : QStringLiteral("Сигнал: импульсный"));
+    if (plan.random)
+        lines << QStringLiteral("Сигнал: случайный, окно %1, усреднение спектров")
+                     .arg(QString::fromStdString(WindowItemName(plan.randomPlan.windowItem)));
+    else
+        lines << (o.periodic ? QStringLiteral("Сигнал: периодический, окно %1")
+                                   .arg(QString::fromStdString(WindowItemName(plan.window)))
+                             : QStringLiteral("Сигнал: импульсный"));
     lines << QStringLiteral("Плотность воздуха ρ: %1 кг/м³").arg(ru.toString(o.density, 'g', 4));
     lines << QStringLiteral("Скорость звука c: %1 м/с").arg(ru.toString(o.soundSpeed, 'g', 4));
     lines << QStringLiteral("Расстояния между микрофонами Δr (x, y, z): %1; %2; %3 мм")
@@ -316,7 +323,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
         const std::string path = pointPath(survey, points[i].file);
         ctx.showProgress(i, points.size(), path);
         BandAnalysis a;
-        if (AnalyseBandInput(ctx, plan, path, a, &pascals[i]))
+        if (AnalyseBandInput(ctx, plan, path, a, &pascals[i], nullptr, i, points.size()))
             analyses[i] = std::move(a);
         else
             failed.push_back(points[i].label.empty() ? points[i].file

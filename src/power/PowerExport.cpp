@@ -36,6 +36,7 @@ bool PowerExport::SaveReport(QWidget* window, const QString& fileName, PowerRepo
                     << tr("Плотность воздуха, кг/м³: %1").arg(SpectrumValueText(s.plotnost, 6))
                     << tr("Скорость звука, м/с: %1").arg(SpectrumValueText(s.skorost, 6))
                     << (s.impuls == Settings::kImpulsPeriodic ? tr("Сигнал: периодический")
+                        : s.impuls == Settings::kImpulsRandom ? tr("Сигнал: случайный")
                                                               : tr("Сигнал: импульсный"));
     const QString error = WritePowerReportPdf(fileName, input);
     if (!error.isEmpty()) {

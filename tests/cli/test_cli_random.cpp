@@ -6,6 +6,8 @@
 #include "CliFixture.h"
 #include "NoiseField.h"
 #include "SampleGen.h"
+#include "Settings.h"
+#include "SurveyPointAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,29 @@ TEST_F(CliRandomTest, PinkPlaneWaveGivesItsLevelsDirectionAndConfidence)
     const double truth = 0.2 * std::log(1000.0 / 200.0) / (kRho * kC);
     EXPECT_NEAR(10.0 * std::log10(modulus / truth), 0.0, 0.3);
     EXPECT_LT(angleDeg(I, direction), 1.0);
+}
+
+// The survey reads its points with the stored random type the same way, block by block.
+TEST_F(CliRandomTest, SurveyPointsTakeTheSameAveragedBands)
+{
+    writeWave(noise_field::Direction(0.0, 0.0));
+    const QJsonArray tool = bands("wave.wav").value("bands").toArray();
+    Settings settings = DefaultSettings();
+    settings.impuls = Settings::kImpulsRandom;
+    settings.lmic = {kDr, kDr, kDr};
+    settings.skorost = kC;
+    settings.plotnost = kRho;
+    settings.Chuv.fill(kMillivoltsPerPascal);
+    PointAnalysisPlan plan;
+    plan.options.density = kRho;
+    plan.options.soundSpeed = kC;
+    plan.options.spacings = settings.lmic;
+    BandAnalysis survey;
+    ASSERT_EQ(AnalysePointFile(path("wave.wav"), settings, plan, survey), "");
+    ASSERT_EQ(static_cast<qsizetype>(survey.bands.size()), tool.size());
+    for (size_t b = 0; b < survey.bands.size(); ++b)
+        EXPECT_NEAR(*survey.bands[b].figures.levels.intensity,
+                    tool.at(static_cast<qsizetype>(b)).toObject().value("L_I").toDouble(), 1e-9);
 }
 
 // Options that cannot be used are refused before anything is read.
