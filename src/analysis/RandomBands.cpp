@@ -148,6 +148,8 @@ std::vector<BandVariability> AnalyseTemporalVariability(const SlicedSpectra& sli
         v.index = bands[b].index;
         v.nominalHz = bands[b].nominalHz;
         v.label = bands[b].label;
+        for (const auto& analysis : analyses)
+            v.sliceActive.push_back(analysis.bands[b].figures.values.active);
         for (int a = 0; a < 3; ++a) {
             double mean = 0.0;
             for (const auto& analysis : analyses)

@@ -64,6 +64,7 @@ struct BandVariability {
     std::string label;
     std::array<double, 3> meanActive{};   // mean over the slices of each axis's band I, W/m^2
     std::array<double, 3> f1{};           // F1 of each axis (infinite where the mean is 0)
+    std::vector<std::array<double, 3>> sliceActive;   // each slice's band I, for F1 along any normal
     bool steady(int axis) const { return f1[static_cast<size_t>(axis)] <= kTemporalVariabilityLimit; }
 };
 

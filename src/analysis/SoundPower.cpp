@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -49,12 +50,18 @@ GradeCheck Check(const SurveyBandPower& r, const SurveyBandInput& band, std::opt
     // Without the residual index criterion 1 cannot fail; the grade is then as far as the
     // other criteria go, and the result says criterion 1 was not checked.
     check.holds = check.criterion1.value_or(true) && check.criterion2.value_or(false) && r.enoughPoints &&
-                  r.extraneousLimitHolds && !r.negativePower;
+                  r.extraneousLimitHolds && !r.negativePower && r.steady.value_or(true);
     return check;
 }
 
 void Advise(SurveyBandPower& r)
 {
+    if (r.steady && !*r.steady) {
+        r.adviceRu.push_back(CoreText("SoundPower", "Источник нестационарен за время записи (F1 больше 0,6): "
+                                                    "удлините запись или дождитесь установившегося режима."));
+        r.adviceEn.push_back("The source is not steady over the recording (F1 above 0.6): record longer or "
+                             "wait for a steady operating condition.");
+    }
     if (r.negativePower) {
         r.adviceRu.push_back(CoreText("SoundPower", "Поток мощности через поверхность отрицателен: внешний "
                                                     "источник сильнее измеряемого; экранируйте его или "
@@ -202,6 +209,26 @@ size_t SurveyDistinctPositions(const std::vector<SurveyPoint>& points)
     return static_cast<size_t>(std::count(repeated.begin(), repeated.end(), -1));
 }
 
+std::optional<double> NormalTemporalVariability(const std::vector<std::array<double, 3>>& slices,
+                                                const std::array<double, 3>& normal)
+{
+    const size_t m = slices.size();
+    if (m < 2)
+        return std::nullopt;
+    std::vector<double> In(m);
+    double mean = 0.0;
+    for (size_t k = 0; k < m; ++k) {
+        In[k] = slices[k][0] * normal[0] + slices[k][1] * normal[1] + slices[k][2] * normal[2];
+        mean += In[k];
+    }
+    mean /= static_cast<double>(m);
+    double squares = 0.0;
+    for (double v : In)
+        squares += (v - mean) * (v - mean);
+    const double spread = std::sqrt(squares / static_cast<double>(m - 1));
+    return mean != 0.0 ? spread / std::fabs(mean) : std::numeric_limits<double>::infinity();
+}
+
 SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const SurveyBandInput& band,
                                  std::optional<double> residualIndexDb)
 {
@@ -240,6 +267,11 @@ SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const S
             : std::vector<SurveyPoint>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n)));
     r.enoughPoints = r.positions >= static_cast<size_t>(kMinimumPoints);
     r.extraneousLimitHolds = r.F3 - r.F2 <= kExtraneousLimitDb;
+    for (size_t i = 0; i < std::min(n, band.slices.size()); ++i)
+        if (const std::optional<double> f1 = NormalTemporalVariability(band.slices[i], points[i].normal))
+            r.F1 = r.F1 ? std::max(*r.F1, *f1) : *f1;
+    if (r.F1)
+        r.steady = *r.F1 <= kTemporalVariabilityLimitF1;
 
     const std::vector<int> grades = band.aWeightedTotal ? std::vector<int>{3} : std::vector<int>{1, 2};
     GradeCheck last;

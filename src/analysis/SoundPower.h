@@ -26,7 +26,17 @@ struct SurveyBandInput {
     int fraction = 3;   // 1 octave, 3 one-third octave
     std::vector<std::array<double, 3>> intensity;
     std::vector<double> pressureLevelDb;
+    // Each point's short-time averages of its intensity vector (the random type's slices);
+    // empty, or empty for a point, where the temporal variability was not measured.
+    std::vector<std::vector<std::array<double, 3>>> slices;
 };
+
+// ISO 9614-1:1993, the temporal variability indicator F1 of a point's normal intensity over M
+// short-time averages, F1 = (1 / |mean|) sqrt(sum (I_n,k - mean)^2 / (M - 1)), and its limit
+// F1 <= 0.6. Infinite where the mean is 0; none with fewer than two slices.
+constexpr double kTemporalVariabilityLimitF1 = 0.6;
+std::optional<double> NormalTemporalVariability(const std::vector<std::array<double, 3>>& slices,
+                                                const std::array<double, 3>& normal);
 
 enum class SurveyGrade { None = 0, Precision = 1, Engineering = 2, Survey = 3 };
 
@@ -41,6 +51,10 @@ struct SurveyBandPower {
     double F3 = 0.0;                      // [L_p] - [L_In], the signed mean (its magnitude)
     bool negativeMeanIntensity = false;   // the signed mean is negative (F3 is then marked)
     double F4 = 0.0;                      // non-uniformity: the normal intensities' spread over their mean
+    // F1 of the least steady point measured (none where no point's slices were measured), and
+    // its limit; a band over the limit takes no grade: its averages do not stand for the source.
+    std::optional<double> F1;
+    std::optional<bool> steady;
     // The criteria for the grade found (or for grade 2 when none holds); criterion 1 is not
     // checked without the probe's residual index.
     std::optional<bool> criterion1;              // L_d > F2, L_d = residual index - K

@@ -28,16 +28,19 @@ const OctaveBand* FindBand(const BandAnalysis& analysis, int index)
 
 SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
                                     const std::vector<std::optional<BandAnalysis>>& analyses,
-                                    std::optional<double> residualIndexDb)
+                                    std::optional<double> residualIndexDb,
+                                    const std::vector<std::vector<BandVariability>>& variability)
 {
     SurveyPowerTable table;
     std::vector<SurveyPoint> read;
     std::vector<const BandAnalysis*> bandsOf;
+    std::vector<const std::vector<BandVariability>*> slicesOf;
     for (size_t i = 0; i < std::min(points.size(), analyses.size()); ++i)
         if (analyses[i]) {
             table.pointsRead.push_back(i);
             read.push_back(points[i]);
             bandsOf.push_back(&*analyses[i]);
+            slicesOf.push_back(i < variability.size() ? &variability[i] : nullptr);
         }
     if (bandsOf.empty())
         return table;
@@ -64,6 +67,11 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
             const BandQuantities& q = band->figures.values;
             input.intensity.push_back(q.active);
             input.pressureLevelDb.push_back(PressureLevel(q.meanSquarePressure));
+            input.slices.emplace_back();
+            if (slicesOf[p])
+                for (const BandVariability& v : *slicesOf[p])
+                    if (v.index == first.index)
+                        input.slices.back() = v.sliceActive;
         }
         if (!shared)
             continue;

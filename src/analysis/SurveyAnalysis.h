@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OctaveBands.h"
+#include "RandomBands.h"
 #include "SoundPower.h"
 
 #include <optional>
@@ -31,9 +32,12 @@ struct SurveyPowerTable {
 // table only when every point read has it, so points of different rates or lengths give the
 // bands they share. The A-weighted total is summed over those bands alone. No rows when no
 // point was read or the points share no band.
+// variability[i], where given, holds point i's short-time averages (the random type's), which
+// give each band its temporal variability F1.
 SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
                                     const std::vector<std::optional<BandAnalysis>>& analyses,
-                                    std::optional<double> residualIndexDb);
+                                    std::optional<double> residualIndexDb,
+                                    const std::vector<std::vector<BandVariability>>& variability = {});
 
 // What keeps a row from a grade (1, 2 or 3; the A-weighted total is held against 3 whatever is
 // asked, having no other): the criteria that fail, in English, e.g. "L_d > F2"; empty when the

@@ -80,7 +80,7 @@ std::string AnalyseRecordingBands(const Settings& settings, const Recording& rec
 }
 
 std::string AnalysePointFile(const std::string& path, const Settings& settings, const PointAnalysisPlan& plan,
-                             BandAnalysis& out)
+                             BandAnalysis& out, std::vector<BandVariability>* variability)
 {
     std::string reasons;
     const PointFailure collect = [&](const std::string& file, const std::string& text) {
@@ -98,13 +98,16 @@ std::string AnalysePointFile(const std::string& path, const Settings& settings, 
         reasons.clear();   // a warning of a read that went through
         RandomResult result;
         RandomPlan averaging = plan.random;
-        averaging.slices = 0;   // the survey grades no F1: the short-time averages would cost as much again
+        if (!variability)
+            averaging.slices = 0;   // no F1 asked: the short-time averages would cost as much again
         const std::string error = AnalyseRandomStream(stream, settings, averaging, plan.options, result);
         if (!error.empty())
             collect(path, error);
         else if (result.analysis.bands.bands.empty() && reasons.empty())
             collect(path, "cannot read the segment");
         out = std::move(result.analysis.bands);
+        if (variability)
+            *variability = std::move(result.variability);
         return reasons;
     }
     Recording recording;

@@ -37,5 +37,6 @@ struct PointAnalysisPlan {
 // with the settings' random type, its averaged spectra read block by block. Returns an
 // empty text on success, else the reasons, each after the file's name ("a.kvnb: cannot open: ..."); a
 // reader's own messages go through ShowMessageBox and are not in the text.
+// `variability`, when given, receives the random type's short-time averages for F1.
 std::string AnalysePointFile(const std::string& path, const Settings& settings, const PointAnalysisPlan& plan,
-                             BandAnalysis& out);
+                             BandAnalysis& out, std::vector<BandVariability>* variability = nullptr);

@@ -59,6 +59,9 @@ const char kPowerHelp[] =
     "                   above 6.3 kHz)\n"
     "  criterion_N      N >= 10 points\n"
     "  criterion_F3_F2  F3 - F2 <= 3 dB\n"
+    "With --signal random the table ends with F1 (the largest temporal variability of a point's\n"
+    "normal intensity over --slices short-time averages, ISO 9614-1) and criterion_F1 (F1 <= 0.6);\n"
+    "a band over it takes no grade.\n"
     "grade is the best accuracy grade whose criteria all hold (1 precision, 2 engineering for the\n"
     "bands, 3 survey for the A-weighted total), or \"none\" with what to do in notes: more points,\n"
     "the surface moved closer, extraneous noise screened. notes also say where a band is doubtful\n"
@@ -252,6 +255,8 @@ std::string PowerCommand::jsonRow(const SurveyPowerRow& row, const SurveyPowerTa
         .raw("F3", jsonLevel(p.F3))
         .boolean("negative_mean_intensity", p.negativeMeanIntensity)
         .raw("F4", jsonLevel(p.F4))
+        .raw("F1", p.F1 ? jsonLevel(*p.F1) : std::string("null"))
+        .raw("criterion_F1", jsonCriterion(p.steady))
         .raw("L_d", jsonOptional(p.dynamicCapabilityDb))
         .raw("criterion_1", jsonCriterion(p.criterion1))
         .raw("criterion_2", jsonCriterion(p.criterion2))
@@ -318,20 +323,24 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
 
     std::vector<std::optional<BandAnalysis>> analyses(points.size());
     std::vector<RecordingScale> pascals(points.size());
+    std::vector<std::vector<BandVariability>> variability(points.size());
     std::vector<std::string> failed;
     for (size_t i = 0; i < points.size(); ++i) {
         const std::string path = pointPath(survey, points[i].file);
         ctx.showProgress(i, points.size(), path);
         BandAnalysis a;
-        if (AnalyseBandInput(ctx, plan, path, a, &pascals[i], nullptr, i, points.size()))
+        RandomResult random;
+        if (AnalyseBandInput(ctx, plan, path, a, &pascals[i], &random, i, points.size())) {
             analyses[i] = std::move(a);
+            variability[i] = std::move(random.variability);
+        }
         else
             failed.push_back(points[i].label.empty() ? points[i].file
                                                      : points[i].label + " (" + points[i].file + ")");
     }
     ctx.endProgress();
     const SurveyPowerTable table =
-        ComputeSurveyPower(resolvedPoints(ctx, survey, points), analyses, plan.options.residualIndexDb);
+        ComputeSurveyPower(resolvedPoints(ctx, survey, points), analyses, plan.options.residualIndexDb, variability);
     if (!failed.empty()) {
         std::string names;
         for (const std::string& name : failed)

@@ -104,6 +104,7 @@ PointAnalyses PowerCalculation::Run(QWidget* window, const std::vector<SurveyPoi
 
     std::vector<std::optional<BandAnalysis>>& analyses = result.analyses;
     analyses.resize(n);
+    result.variability.resize(n);
     auto notice = std::make_unique<TS_Wait>(window);
     TS_Wait* shown = notice.get();
     notice->setText(tr("Точка 1 из %1…").arg(n));
@@ -126,7 +127,7 @@ PointAnalyses PowerCalculation::Run(QWidget* window, const std::vector<SurveyPoi
             BandAnalysis a;
             std::string error;
             try {
-                error = AnalysePointFile(paths[i], settings, plans[i], a);
+                error = AnalysePointFile(paths[i], settings, plans[i], a, &result.variability[i]);
             } catch (const std::exception& e) {
                 error = tr("непредвиденная ошибка: %1").arg(QString::fromUtf8(e.what())).toStdString();
             } catch (...) {

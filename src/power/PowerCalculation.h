@@ -21,6 +21,7 @@ class QWidget;
 struct PointAnalyses {
     WorkOutcome outcome = WorkOutcome::Done;
     std::vector<std::optional<BandAnalysis>> analyses;   // per point, none where it failed
+    std::vector<std::vector<BandVariability>> variability;   // per point: the random type's F1 slices
     std::vector<QString> errors;                         // per point, empty where it was read
 };
 

@@ -323,7 +323,7 @@ void TPower::Calculate()
                        MB_OK | MB_ICONWARNING);
         return;
     }
-    table_ = ComputeSurveyPower(points(), run.analyses, residual);
+    table_ = ComputeSurveyPower(points(), run.analyses, residual, run.variability);
     tableResidual_ = residual;
     if (table_.rows.empty()) {
         ClearPower(tr("Мощность не рассчитана: у точек нет общих полос."));

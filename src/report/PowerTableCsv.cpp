@@ -4,6 +4,7 @@
 #include "OctaveBandText.h"
 #include "OctaveBands.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,10 +99,20 @@ QString PlainCsvNumber(double value)
 QStringList PowerTableCsvLines(const SurveyPowerTable& table, bool localeForm, PowerCsvNumber number)
 {
     const QChar sep = QLatin1Char(localeForm ? ';' : ',');
-    QStringList lines{header(localeForm).join(sep)};
+    // The temporal variability is measured only with the random type; the other tables keep
+    // the columns they always had.
+    const bool variability =
+        std::any_of(table.rows.begin(), table.rows.end(), [](const SurveyPowerRow& row) { return row.power.F1; });
+    QStringList head = header(localeForm);
+    if (variability)
+        head << QStringLiteral("F1") << (localeForm ? QStringLiteral("F1 <= 0,6") : QStringLiteral("criterion_F1"));
+    QStringList lines{head.join(sep)};
     for (const SurveyPowerRow& row : table.rows) {
         QStringList cells;
-        for (const QString& cell : rowCells(localeForm, number, table.fraction, row))
+        QStringList values = rowCells(localeForm, number, table.fraction, row);
+        if (variability)
+            values << (row.power.F1 ? number(*row.power.F1) : QString()) << criterionText(localeForm, row.power.steady);
+        for (const QString& cell : values)
             cells << BandCsvField(cell, sep);
         lines << cells.join(sep);
     }

@@ -93,6 +93,45 @@ TEST(SoundPower, GradeFollowsTheCriteria)
     EXPECT_EQ(r.grade, SurveyGrade::Engineering);
 }
 
+// F1 is the spread of a point's short-time normal intensities over their mean (ISO 9614-1):
+// the tangential parts do not count, the least steady point decides, and a band over 0.6 keeps
+// its power but takes no grade, saying why. Without slices nothing is claimed.
+TEST(SoundPower, TemporalVariabilityOfTheNormalIntensityJoinsTheGrade)
+{
+    // Slices 1, 2, 1, 2 of the normal intensity: mean 1.5, spread sqrt(1/3), F1 = 0.385.
+    const std::vector<std::array<double, 3>> swaying = {{5, 0, 1}, {-5, 0, 2}, {5, 0, 1}, {-5, 0, 2}};
+    EXPECT_NEAR(NormalTemporalVariability(swaying, {0, 0, 1}).value(), std::sqrt(1.0 / 3.0) / 1.5, 1e-12);
+    EXPECT_FALSE(NormalTemporalVariability({{0, 0, 1}}, {0, 0, 1}));
+    EXPECT_TRUE(std::isinf(NormalTemporalVariability({{0, 0, 1}, {0, 0, -1}}, {0, 0, 1}).value()));
+
+    std::vector<double> In, Lp;
+    for (int i = 0; i < 12; ++i) {
+        In.push_back(1e-4);
+        Lp.push_back(80.5);
+    }
+    SurveyBandInput band = Band(In, Lp);
+    SurveyBandPower r = ComputeBandPower(Points(12), band, 20.0);
+    EXPECT_FALSE(r.F1);
+    EXPECT_EQ(r.grade, SurveyGrade::Precision);
+
+    band.slices.assign(12, {{0, 0, 1e-4}, {0, 0, 1.05e-4}, {0, 0, 0.95e-4}});
+    r = ComputeBandPower(Points(12), band, 20.0);
+    ASSERT_TRUE(r.F1);
+    EXPECT_NEAR(*r.F1, 0.05, 1e-9);
+    EXPECT_TRUE(r.steady.value());
+    EXPECT_EQ(r.grade, SurveyGrade::Precision);
+
+    // One switched point: on, off, on, off.
+    band.slices[7] = {{0, 0, 2e-4}, {0, 0, 0}, {0, 0, 2e-4}, {0, 0, 0}};
+    r = ComputeBandPower(Points(12), band, 20.0);
+    EXPECT_NEAR(*r.F1, std::sqrt(4.0 / 3.0), 1e-9);
+    EXPECT_FALSE(r.steady.value());
+    EXPECT_EQ(r.grade, SurveyGrade::None);
+    EXPECT_TRUE(r.powerLevelDb);
+    ASSERT_FALSE(r.adviceEn.empty());
+    EXPECT_NE(r.adviceEn.front().find("F1"), std::string::npos);
+}
+
 TEST(SoundPower, FactorCPerBandAndGrade)
 {
     struct Row {
