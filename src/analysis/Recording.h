@@ -19,6 +19,7 @@ enum class RecordingKind {
     Segment,      // *.kvnb: ADC steps relative to the ADC zero, VOLT volts each
     Audio,        // a multichannel audio file: volts (full scale as the plan says)
     TestSignal,   // the synthetic plane wave: ADC steps, VOLT x 400 Pa per volt by definition
+    Raw,          // a raw recording (*.dat): ADC steps like a segment, with no sensitivities of its own
 };
 
 // Where a channel's pascals per unit come from.
@@ -65,6 +66,7 @@ std::array<double, 6> ChannelSensitivities(const Settings& s);
 //   test signal     VOLT x 400 on every channel, whatever else is asked;
 //   segment         0.1220703125 Pa per step unless calibrated; calibrated, VOLT x 1000 / the
 //                   sensitivity stored in the segment, or given by --sens;
+//   raw recording   as a segment, its sensitivities the settings' (or --sens);
 //   audio file      1000 / the sensitivity (its samples are volts, so there is no fixed factor):
 //                   --sens, else the file's own comment when the program wrote it, else the
 //                   settings; the calibrated option changes nothing.

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "AudioFile.h"
+#include "ReadIshFile.h"
 #include "ReadWriteMyFile.h"
 #include "Recording.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RecordingStream {
 public:
@@ -20,7 +22,8 @@ public:
     RecordingStream& operator=(const RecordingStream&) = delete;
 
     // A segment is read whole (a plan given for one is said as a warning, as OpenRecording
-    // says it); an audio file's stretch as the plan says.
+    // says it); an audio file's stretch as the plan says; a raw recording (*.dat) from the
+    // plan's --from to its --to (its channel map and ADC zero are the settings').
     InputRead open(const std::string& path, const Settings& settings, const AudioPlan& plan,
                    const PascalRequest& request, const PointFailure& fail);
 
@@ -53,4 +56,13 @@ private:
     double duration_ = 0.0;
     // An audio file.
     AudioStream audio_;
+    // A raw recording: its reader, the records to pass over before the stretch, and the
+    // records' times of a block (the reader fills them; a record never filled is the end).
+    std::unique_ptr<TReadIshFile> raw_;
+    int64_t rawSkip_ = 0;
+    std::vector<double> rawTime_;
+
+    InputRead openRaw(const std::string& path, const Settings& settings, const AudioPlan& plan,
+                      const PascalRequest& request, const PointFailure& fail);
+    int64_t readRaw(double* const channels[6], int64_t count);
 };

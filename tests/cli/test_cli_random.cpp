@@ -198,6 +198,45 @@ TEST_F(CliRandomTest, SurveyPointsTakeTheSameAveragedBands)
                     tool.at(static_cast<qsizetype>(b)).toObject().value("L_I").toDouble(), 1e-9);
 }
 
+// A raw recording is read block by block from --from to --to: the same bands as the segment
+// `cut` makes of that stretch, to rounding.
+TEST_F(CliRandomTest, RawRecordingStretchGivesTheBandsOfItsSegment)
+{
+    RawRecordingSpec spec;
+    spec.seconds = 6;
+    spec.noise = 50.0;
+    std::string error;
+    ASSERT_TRUE(WriteRawRecording(path("rec.dat"), spec, &error)) << error;
+    ASSERT_EQ(run({"cut", path("rec.dat"), "--from", "1", "--to", "5", "-o", path("cut.kvnb")}).code,
+              kExitOk);
+    const auto levels = [&](const std::vector<std::string>& input) {
+        std::vector<std::string> args = {"bands"};
+        args.insert(args.end(), input.begin(), input.end());
+        args.insert(args.end(), {"--signal", "random", "--json"});
+        const CliRun r = run(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        std::vector<double> out;
+        for (const QJsonValue band : QJsonDocument::fromJson(QByteArray::fromStdString(r.out))
+                                         .array()
+                                         .at(0)
+                                         .toObject()
+                                         .value("bands")
+                                         .toArray())
+            out.push_back(band.toObject().value("L_I").toDouble());
+        return out;
+    };
+    const std::vector<double> raw = levels({path("rec.dat"), "--from", "1", "--to", "5"});
+    const std::vector<double> segment = levels({path("cut.kvnb")});
+    ASSERT_EQ(raw.size(), segment.size());
+    ASSERT_FALSE(raw.empty());
+    for (size_t b = 0; b < raw.size(); ++b)
+        EXPECT_NEAR(raw[b], segment[b], 1e-6) << b;
+    // Past the end is refused with the reason.
+    const CliRun late = run({"bands", path("rec.dat"), "--from", "7", "--signal", "random"});
+    EXPECT_EQ(late.code, kExitSomeFailed);
+    EXPECT_NE(late.err.find("past the end"), std::string::npos) << late.err;
+}
+
 // Options that cannot be used are refused before anything is read.
 TEST_F(CliRandomTest, BadRandomOptionsAreRefused)
 {
