@@ -122,6 +122,13 @@ int SpectraCommand::run(const Context& ctx, const CommandLine& line)
         return kExitUsage;
     if (signal)
         ctx.settings.impuls = *signal;
+    // The amplitude spectra are one transform of the whole stretch; averaged spectra have
+    // their own file.
+    if (ctx.settings.impuls == Settings::kImpulsRandom) {
+        ctx.fail("", "spectra: the random type's spectra are averaged densities; write them with "
+                     "intensity --signal random --spectra-csv FILE");
+        return kExitUsage;
+    }
     const std::string& path = line.files[0];
     if (const std::string problem = SameFileProblem(*target_, {path}); !problem.empty()) {
         ctx.fail(*target_, problem);

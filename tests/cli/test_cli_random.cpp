@@ -261,6 +261,10 @@ TEST_F(CliRandomTest, BadRandomOptionsAreRefused)
         {"bands", "--demo", "--duration", "1", "--rate", "8000", "--signal", "random", "--segment", "16384"});
     EXPECT_EQ(r.code, kExitSomeFailed);
     EXPECT_NE(r.err.find("longer than the recording"), std::string::npos) << r.err;
+    // The amplitude spectra have no random form: the user is sent to the one that has.
+    const CliRun spectra = run({"spectra", path("none.kvnb"), "-o", path("s.csv"), "--signal", "random"});
+    EXPECT_EQ(spectra.code, kExitUsage);
+    EXPECT_NE(spectra.err.find("intensity --signal random"), std::string::npos) << spectra.err;
 }
 
 }   // namespace
