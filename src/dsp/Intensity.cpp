@@ -24,9 +24,6 @@
 
 namespace {
 
-// Values of the setting `impuls`.
-constexpr int32_t kImpulsPeriodic = 1;
-
 constexpr double kFourPi = 12.566370614359172;
 constexpr double kEightPi = 25.132741228718345;
 // 16 pi^2 and 16 (not 8 pi^2 and 32): with peak amplitudes these give the time-averaged
@@ -167,7 +164,10 @@ IntensityConstants IntensityConstantsFrom(const Settings& settings,
             constants.channelPascalPerUnit = pascalPerUnit;
             break;
         }
-    constants.periodic = settings.impuls == kImpulsPeriodic;
+    // The random type's spectra are densities, as an impulse's are: on this one-transform path
+    // it is scaled and left unweighted like one, never read as a periodic signal's lines (its
+    // averaged spectra are AveragedSpectra's).
+    constants.periodic = settings.impuls == Settings::kImpulsPeriodic;
     return constants;
 }
 

@@ -39,7 +39,7 @@ struct IntensityConstants {
     // When set, channel k's own factor in place of pascalPerUnit (a probe whose microphones
     // differ in sensitivity); unset, every channel takes pascalPerUnit.
     std::optional<std::array<double, 6>> channelPascalPerUnit;
-    bool periodic = true;   // false: an impulse
+    bool periodic = true;   // false: an impulse, or the random type's densities
 
     double pascalPerUnitOf(int channel) const
     {

@@ -1,6 +1,7 @@
 #include "IntensityText.h"
 
 #include "ResultText.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -30,7 +31,9 @@ std::string BandText(const BandResult& band)
 BandStatus ReduceBand(const IntensitySpectraView& spectra, const FrequencyRange& range, int impuls,
                       BandResult& out)
 {
-    const BandStatus status = ReduceBandVectors(spectra, range, impuls, out);
+    // The random type's densities are integrated like an impulse's, never summed as lines.
+    const int reduction = impuls == Settings::kImpulsRandom ? Settings::kImpulsImpulse : impuls;
+    const BandStatus status = ReduceBandVectors(spectra, range, reduction, out);
     if (status == BandStatus::Ok)
         out.result.bandText = BandText(out);
     return status;

@@ -16,9 +16,12 @@
 // the band's limits f[first], f[end] in Hz.
 std::string BandText(const BandResult& band);
 
-// impuls 0 integrates the band as an impulse; 1 sums its harmonic lines, with maxI and maxJ
-// the largest magnitudes of the I and J components so the vector always fits its charts.
-// The result's bandText names the band (BandText).
+// impuls is the signal type of the settings: Settings::kImpulsImpulse integrates the band as
+// an impulse; kImpulsPeriodic sums its harmonic lines, with maxI and maxJ the largest
+// magnitudes of the I and J components so the vector always fits its charts. kImpulsRandom is
+// integrated as an impulse is, its spectra being densities too; the integral then has no
+// exposure's meaning, though the method and the band's text are the integration's. The
+// result's bandText names the band (BandText).
 BandStatus ReduceBand(const IntensitySpectraView& spectra, const FrequencyRange& range, int impuls,
                       BandResult& out);
 

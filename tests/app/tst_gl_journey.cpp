@@ -280,7 +280,8 @@ private slots:
         QCOMPARE(store.ReadInteger(QStringLiteral("Mag"), QStringLiteral("Fmax"), 0), 500);
         QCOMPARE(store.ReadInteger(QStringLiteral("Sav"), QStringLiteral("FmaxFilter"), 0), 200);
         QCOMPARE(store.ReadInteger(QStringLiteral("Sav"), QStringLiteral("Wind"), 0), 2);
-        QCOMPARE(store.ReadInteger(QStringLiteral("Sav"), QStringLiteral("impuls"), 0), 1);
+        QCOMPARE(store.ReadInteger(QStringLiteral("Sav"), QStringLiteral("impuls"), 0),
+                 Settings::kImpulsPeriodic);
         QVERIFY(store.ReadBool(QStringLiteral("Sav"), QStringLiteral("ch6"), false));
     }
 
@@ -296,7 +297,7 @@ private slots:
         s.ampl_noise_sig = 0;
         s.freq_ocifr = 4000;
         s.dlit = 1;
-        s.impuls = 0;
+        s.impuls = Settings::kImpulsImpulse;
         main.show();
         RecordingPresenter presenter;
         VectorWindowVisit visit;

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(s.G_Color[2], 0xFF0000);
         QCOMPARE(s.G_Color[3], 0x0050C8);   // right-axis curves default to another colour
         QCOMPARE(s.G_Min[5], -5.0f);
-        QCOMPARE(s.impuls, 1);
+        QCOMPARE(s.impuls, Settings::kImpulsPeriodic);
         QCOMPARE(w.lastOpenKind(), -1);
         QCOMPARE(&CurrentSettings(), &w.settings());
         QVERIFY(!QFile::exists(storeFile_));   // loading writes nothing
@@ -119,10 +119,10 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::newRow("impuls 7 is true") << "Sav/impuls"
                                           << "7"
-                                          << "impuls" << 1.0;
+                                          << "impuls" << double{Settings::kImpulsPeriodic};
         QTest::newRow("impuls 0") << "Sav/impuls"
                                   << "0"
-                                  << "impuls" << 0.0;
+                                  << "impuls" << double{Settings::kImpulsImpulse};
         QTest::newRow("bool as word") << "Mag/G_Auto2"
                                       << "false"
                                       << "G_Auto2" << 0.0;

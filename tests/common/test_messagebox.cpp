@@ -31,6 +31,6 @@ TEST(Settings, StandInRecordHoldsTheFirstStartDefaults)
     EXPECT_EQ(s.Chs, (std::array<int32_t, 6>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(s.VOLT, 0.00263);
     EXPECT_EQ(s.NULL_ADC, 1120);
-    EXPECT_EQ(s.impuls, 1);
+    EXPECT_EQ(s.impuls, Settings::kImpulsPeriodic);
     EXPECT_FALSE(TestSignalFlag());
 }

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr int kImpulse = Settings::kImpulsImpulse;
+constexpr int kPeriodic = Settings::kImpulsPeriodic;
 
 // Relative comparison that names the quantity and prints both values.
 ::testing::AssertionResult Near(const char* what, size_t index, double computed, double expected,
@@ -203,7 +205,7 @@ TEST_P(IntensitySpectraCases, MatchTheDefinitionAtEveryLength)
         FillDistinct(run);
         run.SetRate(1000.0);
         ASSERT_EQ(run.Compute(c.windowItem), kAnalysisOk) << "N = " << N;
-        const Reference ref = ComputeReference(run, g, c.impuls == 1, c.expectHanning);
+        const Reference ref = ComputeReference(run, g, c.impuls == kPeriodic, c.expectHanning);
         const char* names[4] = {"I", "J", "K", "P"};
         const std::array<std::vector<double>, 3>* got[4] = {&run.I, &run.J, &run.K, &run.P};
         const std::array<std::vector<double>, 3>* want[4] = {&ref.I, &ref.J, &ref.K, &ref.P};
@@ -225,15 +227,14 @@ TEST_P(IntensitySpectraCases, MatchTheDefinitionAtEveryLength)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IntensitySpectraCases,
-                         ::testing::Values(SpectraCase{"periodic, file, no window", 1, false, 0, false},
-                                           SpectraCase{"periodic, file, Hanning", 1, false, 2, true},
-                                           SpectraCase{"periodic, test signal, Hanning", 1, true, 2, true},
-                                           SpectraCase{"impulse, file, Hanning asked", 0, false, 2, false},
-                                           SpectraCase{"impulse, test signal, no window", 0, true, 0, false}),
-                         [](const ::testing::TestParamInfo<SpectraCase>& info) {
-                             return std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntensitySpectraCases,
+    ::testing::Values(SpectraCase{"periodic, file, no window", kPeriodic, false, 0, false},
+                      SpectraCase{"periodic, file, Hanning", kPeriodic, false, 2, true},
+                      SpectraCase{"periodic, test signal, Hanning", kPeriodic, true, 2, true},
+                      SpectraCase{"impulse, file, Hanning asked", kImpulse, false, 2, false},
+                      SpectraCase{"impulse, test signal, no window", kImpulse, true, 0, false}),
+    [](const ::testing::TestParamInfo<SpectraCase>& info) { return std::to_string(info.index); });
 
 // A sine of A steps on bin m in both microphones of a pair, the second one leading by phi:
 // closed-form values with the file factor 0.1220703125 Pa per step, whatever VOLT says.
@@ -277,7 +278,7 @@ TEST_F(IntensityTest, SineOnABinGivesTheClosedFormValues)
 // Both microphones of every pair hear the same signal: no flow and no pressure gradient.
 TEST_F(IntensityTest, IdenticalPairHasNoIntensityAndNoKineticEnergy)
 {
-    for (int impuls : {0, 1}) {
+    for (int impuls : {kImpulse, kPeriodic}) {
         CurrentSettings().impuls = impuls;
         ProbeRun run(50);
         FillDistinct(run);
@@ -286,7 +287,7 @@ TEST_F(IntensityTest, IdenticalPairHasNoIntensityAndNoKineticEnergy)
             run.samples[static_cast<size_t>(2 * a + 1)] = run.samples[static_cast<size_t>(2 * a)];
         }
         ASSERT_EQ(run.Compute(2), kAnalysisOk);
-        const Reference ref = ComputeReference(run, 0.1220703125, impuls == 1, impuls == 1);
+        const Reference ref = ComputeReference(run, 0.1220703125, impuls == kPeriodic, impuls == kPeriodic);
         for (int a = 0; a < 3; ++a) {
             for (size_t i = 0; i < run.I[a].size(); ++i) {
                 EXPECT_EQ(run.I[a][i], 0.0) << "axis " << a << " bin " << i;
@@ -329,7 +330,7 @@ TEST_F(IntensityTest, FewerThanFourSamplesAreRefused)
 TEST_F(IntensityTest, OwnSensitivitiesScaleEachPairByItsTwoFactors)
 {
     const double g0 = kFilePascalPerStep;
-    for (int impuls : {0, 1}) {
+    for (int impuls : {kImpulse, kPeriodic}) {
         Settings& s = CurrentSettings();
         s = DefaultSettings();
         s.impuls = impuls;
@@ -356,7 +357,7 @@ TEST_F(IntensityTest, OwnSensitivitiesScaleEachPairByItsTwoFactors)
         for (size_t k = 0; k < 6; ++k)
             for (double& x : inPascals.samples[k])
                 x *= g[k];
-        const Reference ref = ComputeReference(inPascals, 1.0, impuls == 1, impuls == 1);
+        const Reference ref = ComputeReference(inPascals, 1.0, impuls == kPeriodic, impuls == kPeriodic);
         for (size_t a = 0; a < 3; ++a) {
             const double ratio = g[2 * a] * g[2 * a + 1] / (g0 * g0);
             ASSERT_NE(ratio, 1.0);

@@ -163,7 +163,7 @@ protected:
 
 TEST_F(AmplitudeSpectra, SinusoidOnABinReadsItsAmplitudeWithAndWithoutHanning)
 {
-    CurrentSettings().impuls = 1;
+    CurrentSettings().impuls = Settings::kImpulsPeriodic;
     const int m = 5;
     Fill(m, 0.0);
     const std::array<std::vector<double>, 6> before = channels_;
@@ -189,13 +189,13 @@ TEST_F(AmplitudeSpectra, SinusoidOnABinReadsItsAmplitudeWithAndWithoutHanning)
 TEST_F(AmplitudeSpectra, PeriodicClearsDcButImpulseKeepsItScaled)
 {
     Fill(3, 2.0);
-    CurrentSettings().impuls = 1;
+    CurrentSettings().impuls = Settings::kImpulsPeriodic;
     ComputeAmplitudeSpectra(kN, kWindowItemNone, CurrentSettings().impuls == Settings::kImpulsPeriodic, 0.5,
                             in_, out_);
     EXPECT_EQ(spectra_[0][0], 0.0);
 
     // Impulse: no window whatever the item, and every bin scaled by 2 * scale / N.
-    CurrentSettings().impuls = 0;
+    CurrentSettings().impuls = Settings::kImpulsImpulse;
     const double scale = 0.25;
     EXPECT_FALSE(ComputeAmplitudeSpectra(kN, 3, CurrentSettings().impuls == Settings::kImpulsPeriodic, scale,
                                          in_, out_));
@@ -206,7 +206,7 @@ TEST_F(AmplitudeSpectra, PeriodicClearsDcButImpulseKeepsItScaled)
 
 TEST_F(AmplitudeSpectra, TriangularItemWeightsTheSignal)
 {
-    CurrentSettings().impuls = 1;
+    CurrentSettings().impuls = Settings::kImpulsPeriodic;
     Fill(6, 0.0);
     ComputeAmplitudeSpectra(kN, kWindowItemTriangular, CurrentSettings().impuls == Settings::kImpulsPeriodic,
                             1.0, in_, out_);

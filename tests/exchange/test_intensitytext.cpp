@@ -1,7 +1,9 @@
 // The intensity spectra's texts that need no screen: the numbers of the CSV file, the cursor
-// readouts of the intensity view and the sentence on the probe's limits of a band.
+// readouts of the intensity view, the sentence on the probe's limits of a band and the band
+// reduction of each signal type.
 #include "IntensityText.h"
 
+#include "Settings.h"
 #include "Windows.h"
 
 #include <QLocale>
@@ -163,11 +165,34 @@ TEST(BandLimitWarning, SpacingAndWindowNearBinZero)
     };
     for (const Case& c : cases) {
         BandResult band;
-        ASSERT_EQ(ReduceBand(spectra.view(), {true, c.lo, c.hi}, 1, band), BandStatus::Ok);
+        ASSERT_EQ(ReduceBand(spectra.view(), {true, c.lo, c.hi}, Settings::kImpulsPeriodic, band),
+                  BandStatus::Ok);
         const std::string text = BandLimitWarning(spectra.view(), band, spacings, 340.0, c.enbw);
         if (c.part == nullptr)
             EXPECT_EQ(text, "") << c.lo << " " << c.hi;
         else
             EXPECT_NE(text.find(c.part), std::string::npos) << text;
     }
+}
+
+// The random type's spectra are densities, as an impulse's are: its band is their integral,
+// never a sum of harmonic lines, which would read a smooth density as a few peaks.
+TEST(ReduceBand, TheRandomTypeIsIntegratedAsAnImpulseIs)
+{
+    IntensitySpectra spectra;
+    for (int k = 0; k < 100; ++k)
+        spectra.frequency.push_back(k);
+    for (size_t q = 0; q < spectra.values.size(); ++q)
+        for (int k = 0; k < 100; ++k)
+            spectra.values[q].push_back(1.0 + 0.01 * static_cast<double>(q + 1) * k);
+    BandResult impulse, random;
+    ASSERT_EQ(ReduceBand(spectra.view(), {true, 10, 40}, Settings::kImpulsImpulse, impulse), BandStatus::Ok);
+    ASSERT_EQ(ReduceBand(spectra.view(), {true, 10, 40}, Settings::kImpulsRandom, random), BandStatus::Ok);
+    EXPECT_EQ(random.method, BandMethod::Integrated);
+    EXPECT_FALSE(random.detectorFailed);
+    EXPECT_EQ(random.result.I, impulse.result.I);
+    EXPECT_EQ(random.result.J, impulse.result.J);
+    EXPECT_EQ(random.result.K, impulse.result.K);
+    EXPECT_EQ(random.result.P, impulse.result.P);
+    EXPECT_EQ(random.result.bandText, impulse.result.bandText);
 }

@@ -135,7 +135,7 @@ TEST_F(SettingsStoreFile, ReadsWhatTheToolkitsOwnFormatWroteAndWritesItBackReada
     EXPECT_EQ(s.LCADR, 3);
     EXPECT_EQ(s.NULL_ADC, 1000);
     EXPECT_EQ(s.VOLT, 0.5);
-    EXPECT_EQ(s.impuls, 1);
+    EXPECT_EQ(s.impuls, Settings::kImpulsPeriodic);
     EXPECT_EQ(s.skorost, 330.0);
 
     s.VOLT = 0.1 + 0.2;   // a double that needs all its digits
@@ -319,7 +319,7 @@ TEST_F(SettingsStoreFile, IntensityBySensitivitiesIsOffUntilTheUserTurnsItOn)
         Settings loaded;
         LoadSettings(loaded);
         EXPECT_EQ(loaded.I_PO_CHUV, on);
-        EXPECT_EQ(loaded.impuls, 0);
+        EXPECT_EQ(loaded.impuls, Settings::kImpulsImpulse);
     }
     Put("[Sav]\nI_PO_CHUV=maybe\n");
     LoadSettings(s);

@@ -69,8 +69,9 @@ bool sameStored(const Settings& a, const Settings& b)
 // What every loaded record must be, whatever the file held.
 void checkRecord(const Settings& s)
 {
-    check(s.impuls == Settings::kImpulsImpulse || s.impuls == Settings::kImpulsPeriodic,
-          "impuls neither 0 nor 1");
+    check(s.impuls == Settings::kImpulsImpulse || s.impuls == Settings::kImpulsPeriodic ||
+              s.impuls == Settings::kImpulsRandom,
+          "impuls not one of the three signal types");
     std::array<bool, 6> seen{};
     for (const int32_t channel : s.Chs) {
         check(channel >= 0 && channel < 6 && !seen[static_cast<size_t>(channel)],
