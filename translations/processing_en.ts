@@ -300,10 +300,6 @@
         <translation>WAV sound files (*.wav)</translation>
     </message>
     <message>
-        <source>Файл существует.Переписать?</source>
-        <translation>The file exists. Overwrite it?</translation>
-    </message>
-    <message>
         <source>Недостаточно памяти для записи файла.</source>
         <translation>Not enough memory to write the file.</translation>
     </message>
