@@ -54,6 +54,7 @@ void TFileSave::SetSpectrumControlsEnabled(bool enabled)
                        static_cast<QWidget*>(ui->Button4), static_cast<QWidget*>(ui->ComboBox4),
                        static_cast<QWidget*>(ui->CSpinEdit1), static_cast<QWidget*>(ui->CSpinEdit2)})
         w->setEnabled(enabled);
+    UpdateRandomFields();
 }
 
 std::optional<WorkOutcome> TFileSave::RunResultWork(bool intensity, const std::function<void()>& compute)
@@ -76,9 +77,10 @@ std::optional<WorkOutcome> TFileSave::RunResultWork(bool intensity, const std::f
 
 void TFileSave::FillFrequencyAxis()
 {
-    data_.FillFrequencies();
-    const int half = data_.halfCount();
-    view_.spectrumRange = {0.0, half > 0 ? data_.frequency[half - 1] : 0.0};
+    if (!averaged_)
+        data_.FillFrequencies();
+    const int half = spectrumBins();
+    view_.spectrumRange = {0.0, half > 0 ? spectrumFrequency()[half - 1] : 0.0};
     view_.spectrumReadoutRange = {0, half - 1};
 }
 
@@ -87,8 +89,30 @@ void TFileSave::SetTitlesForSelectedUnit()
     SetUnitTitles(ui->RadioGroup1->itemIndex() == kUnitVolt ? tr("В") : tr("Па"));
 }
 
+int TFileSave::spectrumBins() const
+{
+    return averaged_ ? randomDensities_.bins() : data_.halfCount();
+}
+
+const double* TFileSave::spectrumFrequency() const
+{
+    return averaged_ ? randomDensities_.frequency.data() : data_.frequency.data();
+}
+
+std::array<const double*, 6> TFileSave::spectrumCurves() const
+{
+    if (averaged_) {
+        // Ix, Jx, Iy, Jy, Iz, Jz, as the intensity curves go.
+        const auto& v = randomDensities_.values;
+        return {v[0].data(), v[3].data(), v[1].data(), v[4].data(), v[2].data(), v[5].data()};
+    }
+    return ProcessingData::ConstPointers(view_.dbSelected ? data_.db : data_.spectra);
+}
+
 IntensitySpectraView TFileSave::intensityView() const
 {
+    if (averaged_)
+        return randomDensities_.view();
     IntensitySpectraView v;
     for (int q = 0; q < 12; ++q)
         v.values[q] = data_.intensity[q].data();
@@ -175,9 +199,11 @@ void TFileSave::Button6Click()
     if (n < 2)
         return;
     ShowWaitNotice(tr("Идет вычисление АЧХ"));
+    averaged_.reset();
     options_.window = ui->ComboBox4->currentIndex();
     const int window = options_.window;
-    const bool periodic = CurrentSettings().impuls == Settings::kImpulsPeriodic;
+    // The random type's amplitude spectra are the periodic type's.
+    const bool periodic = CurrentSettings().impuls != Settings::kImpulsImpulse;
     const auto working = ProcessingData::ConstPointers(data_.samples());
     // The time view shows the samples meanwhile, so the spectra may be sized and filled off
     // the interface thread. A failed window leaves zero spectra, which the chart then shows
@@ -217,6 +243,8 @@ void TFileSave::BitBtn1Click()
     ui->Button9->hide();
     ShowWaitNotice(tr("Идет откат"));
     view_.intensityShown = false;
+    averaged_.reset();
+    randomDensities_ = {};
     if (ui->RadioGroup1->count() > 2)
         ui->RadioGroup1->removeItem(2);
     view_.dbSelected = false;

@@ -110,8 +110,12 @@ bool TFileSave::SaveIntensityCsv(const QString& fileName)
                        MB_OK | MB_ICONWARNING);
         return false;
     }
+    QStringList lines = IntensityCsvLines(spectra, first, last, InterfaceCsvForm());
+    // The random type's values are densities: the program's note says so.
+    if (averaged_ && InterfaceCsvForm() == CsvForm::Program && lines.size() >= 2) {
+        lines[lines.size() - 2] = QStringLiteral("Ix, Iy, Iz, Jx, Jy, Jz - размерность Вт/м^2/Гц");
+        lines[lines.size() - 1] = QStringLiteral("Kx, Ky, Kz, Пx, Пy, Пz - размерность Дж/м^3/Гц");
+    }
     // The old file is replaced only by a complete new one.
-    return WriteFileNoted(
-        this, fileName,
-        EncodeCsvLines(IntensityCsvLines(spectra, first, last, InterfaceCsvForm()), InterfaceCsvForm()));
+    return WriteFileNoted(this, fileName, EncodeCsvLines(lines, InterfaceCsvForm()));
 }

@@ -68,8 +68,17 @@ void TFileSave::Button7Click()
     const int n = data_.count();
     if (n < 2)
         return;
-    ShowWaitNotice(tr("Вычисляется интенсивность"));
     options_.window = ui->ComboBox4->currentIndex();
+    averaged_.reset();
+    randomDensities_ = {};
+    if (CurrentSettings().impuls == Settings::kImpulsRandom) {
+        if (!ComputeRandomIntensity())
+            return;
+        EnterIntensityView();
+        FinishIntensityView();
+        return;
+    }
+    ShowWaitNotice(tr("Вычисляется интенсивность"));
     const int window = options_.window;
     const auto working = ProcessingData::ConstPointers(data_.samples());
     // The same rule as every other reader of a recording: a segment by the sensitivities it was
@@ -97,16 +106,10 @@ void TFileSave::Button7Click()
         return;
     }
     intensityByMicrophones_ = scale.bySensitivities();
-    // The routine weights a periodic signal (Settings::kImpulsPeriodic) only; an impulse is taken as it is.
+    // The routine weights a periodic signal (Settings::kImpulsPeriodic) only; an impulse is
+    // taken as it is.
     intensityWindowItem_ = constants.periodic ? window : kWindowItemNone;
-    view_.intensityShown = true;
-    SetSpectrumControlsEnabled(false);
-    ui->RadioGroup1->setEnabled(false);
-    ui->Button2->show();
-    ui->Button3->hide();
-    ui->GroupBox2->hide();
-    view_.spectrumView = true;
-    FillFrequencyAxis();
+    EnterIntensityView();
 
     // The work is over either way: the notice goes before anything is said.
     if (status != kAnalysisOk)
@@ -121,6 +124,23 @@ void TFileSave::Button7Click()
         ShowMessageBox("ВНИМАНИЕ", tr("Недостаточно памяти для вычисления интенсивности.").toStdString(),
                        MB_OK | MB_ICONWARNING);
     }
+    FinishIntensityView();
+}
+
+void TFileSave::EnterIntensityView()
+{
+    view_.intensityShown = true;
+    SetSpectrumControlsEnabled(false);
+    ui->RadioGroup1->setEnabled(false);
+    ui->Button2->show();
+    ui->Button3->hide();
+    ui->GroupBox2->hide();
+    view_.spectrumView = true;
+    FillFrequencyAxis();
+}
+
+void TFileSave::FinishIntensityView()
+{
     if (cursorsOn_)
         Button1Click();
     // Choosing item 0 redraws the spectra itself; only when it is already chosen is the
@@ -128,9 +148,9 @@ void TFileSave::Button7Click()
     const bool unitChanges = ui->RadioGroup1->itemIndex() != kUnitPascal;
     ui->RadioGroup1->setItemIndex(kUnitPascal);
     if (!unitChanges)
-        Redraw(ProcessingData::ConstPointers(data_.spectra), data_.frequency.data());
+        Redraw(spectrumCurves(), spectrumFrequency());
     if (ui->RadioGroup1->count() < 3)
-        ui->RadioGroup1->addItem(tr("Вт/м**2"));
+        ui->RadioGroup1->addItem(averaged_ ? tr("Вт/м**2/Гц") : tr("Вт/м**2"));
     ui->RadioGroup1->setItemIndex(kUnitSpectrum);
     ReleaseWaitNotice();
     ui->Button9->show();
@@ -161,7 +181,9 @@ void TFileSave::Button2Click()
     range.hi = std::min(range.hi, view_.spectrumRange[1]);
 
     BandResult band;
-    const BandStatus status = ReduceBand(intensityView(), range, CurrentSettings().impuls, band);
+    // The random type's vectors integrate its densities; the others reduce as they always have.
+    const BandStatus status = averaged_ ? ReduceRandomBand(range, band)
+                                        : ReduceBand(intensityView(), range, CurrentSettings().impuls, band);
     if (band.detectorFailed)
         // The core keeps this text as a constant, under the name of the file that holds it.
         ShowMessageBox("Ошибка", CoreText("Intensity", kPeakDetectorFailedText), MB_OK);
@@ -177,7 +199,7 @@ void TFileSave::Button2Click()
     }
     const Settings& s = CurrentSettings();
     band.result.limitWarning = BandLimitWarning(intensityView(), band, s.lmic, s.skorost,
-                                                WindowItemEnbw(intensityWindowItem_, data_.count()));
+                                                WindowItemEnbw(intensityWindowItem_, spectraLength()));
     // Which pressures the vectors stand on, where a reader of the result looks for its band.
     if (intensityByMicrophones_)
         band.result.bandText += tr("; давление по чувствительностям микрофонов").toStdString();
@@ -210,9 +232,10 @@ void TFileSave::Button12Click()
     for (int q = 0; q < 12; ++q)
         input.spectra.values[q].assign(shown.values[q], shown.values[q] + shown.bins);
     input.spectra.frequency.assign(shown.frequency, shown.frequency + shown.bins);
-    input.periodic = s.impuls == Settings::kImpulsPeriodic;
+    input.periodic = s.impuls == Settings::kImpulsPeriodic && !averaged_;
     input.windowItem = intensityWindowItem_;
-    input.sampleCount = data_.count();
+    input.sampleCount = spectraLength();
+    input.averaged = averaged_;
     input.density = s.plotnost;
     input.soundSpeed = s.skorost;
     input.spacings = s.lmic;
