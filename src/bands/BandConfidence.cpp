@@ -30,7 +30,9 @@ QString windowNumber(double value, int decimals)
         return QStringLiteral("∞");
     if (std::isnan(value))
         return QStringLiteral("—");
-    return QLocale().toString(value, 'f', decimals);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);   // as the table's other numbers
+    return locale.toString(value, 'f', decimals);
 }
 
 QString fileNumber(double value, BandTextForm form)

@@ -25,6 +25,8 @@ class RandomBandsTest : public QObject {
     QTemporaryDir dir_;
     Settings settings_;
     PlaneWaveNoise wave_;
+    QString coherent_;     // the plane wave
+    QString incoherent_;   // the same with microphone 2 on noise of its own
 
     // Opens the file in the processing window with the type, computes, and runs the check on
     // the band window "Полосы" opens.
@@ -51,6 +53,11 @@ private slots:
     {
         UseRussianLocale();
         QVERIFY(dir_.isValid());
+        coherent_ = wave_.write(dir_.filePath(QStringLiteral("wave.kvnb")));
+        PlaneWaveNoise incoherent = wave_;
+        incoherent.incoherentX = true;
+        incoherent_ = incoherent.write(dir_.filePath(QStringLiteral("incoherent.kvnb")));
+        QVERIFY(!coherent_.isEmpty() && !incoherent_.isEmpty());
     }
 
     void init()
@@ -69,9 +76,7 @@ private slots:
 
     void coherentWaveShowsItsConfidence()
     {
-        const QString file = wave_.write(dir_.filePath(QStringLiteral("wave.kvnb")));
-        QVERIFY(!file.isEmpty());
-        WithBandWindow(file, Settings::kImpulsRandom, [&](TBands& bands) {
+        WithBandWindow(coherent_, Settings::kImpulsRandom, [&](TBands& bands) {
             QTableWidget* table = bands.form()->TableBands;
             QCOMPARE(table->columnCount(), kBandColumnCount + kConfidenceColumnCount);
             QCOMPARE(table->horizontalHeaderItem(kBandColumnCount)->text(), QStringLiteral("γ² x"));
@@ -114,11 +119,7 @@ private slots:
 
     void incoherentPairIsMarked()
     {
-        PlaneWaveNoise wave = wave_;
-        wave.incoherentX = true;
-        const QString file = wave.write(dir_.filePath(QStringLiteral("incoherent.kvnb")));
-        QVERIFY(!file.isEmpty());
-        WithBandWindow(file, Settings::kImpulsRandom, [&](TBands& bands) {
+        WithBandWindow(incoherent_, Settings::kImpulsRandom, [&](TBands& bands) {
             QTableWidget* table = bands.form()->TableBands;
             int marked = 0;
             for (size_t b = 0; b < bands.confidence().size(); ++b) {
@@ -141,8 +142,7 @@ private slots:
 
     void periodicTableKeepsItsColumns()
     {
-        const QString file = wave_.write(dir_.filePath(QStringLiteral("periodic.kvnb")));
-        WithBandWindow(file, Settings::kImpulsPeriodic, [&](TBands& bands) {
+        WithBandWindow(coherent_, Settings::kImpulsPeriodic, [&](TBands& bands) {
             QCOMPARE(bands.form()->TableBands->columnCount(), kBandColumnCount);
             QVERIFY(bands.confidence().empty());
             bands.form()->ComboCsvForm->setCurrentIndex(1);

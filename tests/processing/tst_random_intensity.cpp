@@ -14,7 +14,9 @@
 #include "TRaschet.h"
 #include "WindowTestSupport.h"
 
+#include <QFile>
 #include <QRadioButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -119,6 +121,14 @@ private slots:
         // The energy densities of a plane wave: kinetic and potential alike, p^2 / (2 rho c^2) each.
         const double energy = plane / (2.0 * wave_.soundSpeed);
         QVERIFY(std::abs(r.P[1] / energy - 1.0) < 0.05);
+        // The spectra's CSV file says its values are densities.
+        const QString csv = dir_.filePath(QStringLiteral("densities.csv"));
+        QVERIFY(w.SaveIntensityCsv(csv));
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QStringDecoder cp1251("windows-1251");
+        const QString text = cp1251.decode(written.readAll());
+        QVERIFY(text.contains(QStringLiteral("Ix, Iy, Iz, Jx, Jy, Jz - размерность Вт/м^2/Гц")));
     }
 
     // The periodic type's result on the same file does not depend on the random type having run.
