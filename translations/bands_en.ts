@@ -120,5 +120,41 @@ Elevation: angle of I above the XY plane (-90 … 90°).</translation>
         <source>Давление по чувствительностям микрофонов.</source>
         <translation>Pressure from the microphones&apos; sensitivities.</translation>
     </message>
+    <message>
+        <source>γ² x</source>
+        <translation>γ² x</translation>
+    </message>
+    <message>
+        <source>γ² y</source>
+        <translation>γ² y</translation>
+    </message>
+    <message>
+        <source>γ² z</source>
+        <translation>γ² z</translation>
+    </message>
+    <message>
+        <source>Случ. погр. Ix, %</source>
+        <translation>Random error Ix, %</translation>
+    </message>
+    <message>
+        <source>Случ. погр. Iy, %</source>
+        <translation>Random error Iy, %</translation>
+    </message>
+    <message>
+        <source>Случ. погр. Iz, %</source>
+        <translation>Random error Iz, %</translation>
+    </message>
+    <message>
+        <source>Усреднений</source>
+        <translation>Averages</translation>
+    </message>
+    <message>
+        <source>Низкая когерентность: γ² &lt; %1, меньше половины мощности пары общая для обоих микрофонов; полоса сомнительна</source>
+        <translation>Low coherence: γ² &lt; %1, less than half of the pair&apos;s power is common to both microphones; the band is doubtful</translation>
+    </message>
+    <message>
+        <source>Низкая когерентность (γ² &lt; %1), полосы %2 Гц: интенсивность в них ненадежна.</source>
+        <translation>Low coherence (γ² &lt; %1), bands %2 Hz: their intensity is unreliable.</translation>
+    </message>
 </context>
 </TS>

@@ -300,10 +300,6 @@
         <translation>WAV sound files (*.wav)</translation>
     </message>
     <message>
-        <source>Файл существует.Переписать?</source>
-        <translation>The file exists. Overwrite it?</translation>
-    </message>
-    <message>
         <source>Недостаточно памяти для записи файла.</source>
         <translation>Not enough memory to write the file.</translation>
     </message>
@@ -318,6 +314,86 @@
     <message>
         <source>Снять курсоры</source>
         <translation>Remove cursors</translation>
+    </message>
+    <message>
+        <source>Разрешение, Гц</source>
+        <translation>Resolution, Hz</translation>
+    </message>
+    <message>
+        <source>авто</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>Шаг частоты усредненных спектров случайного сигнала; пусто или 0 - автоматически</source>
+        <translation>Frequency step of the averaged spectra of a random signal; empty or 0 - automatic</translation>
+    </message>
+    <message>
+        <source>Сегмент</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>Длина сегмента усреднения, отсчетов (степень двойки); пусто или 0 - автоматически</source>
+        <translation>Length of the averaging segment, samples (a power of two); empty or 0 - automatic</translation>
+    </message>
+    <message>
+        <source>Ix, Вт/м**2/Гц</source>
+        <translation>Ix, W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Jx, Вт/м**2/Гц</source>
+        <translation>Jx, W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Iy, Вт/м**2/Гц</source>
+        <translation>Iy, W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Jy, Вт/м**2/Гц</source>
+        <translation>Jy, W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Iz, Вт/м**2/Гц</source>
+        <translation>Iz, W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Jz, Вт/м**2/Гц</source>
+        <translation>Jz, W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Случайный</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>Вт/м**2/Гц</source>
+        <translation>W/m²/Hz</translation>
+    </message>
+    <message>
+        <source>Сегмент задается числом отсчетов, степенью двойки (например, 1024 или 4096); пусто или 0 - автоматически.</source>
+        <translation>The segment is a number of samples, a power of two (for example 1024 or 4096); empty or 0 - automatic.</translation>
+    </message>
+    <message>
+        <source>Разрешение задается положительным числом, Гц; пусто или 0 - автоматически.</source>
+        <translation>The resolution is a positive number, Hz; empty or 0 - automatic.</translation>
+    </message>
+    <message>
+        <source>Участок сигнала короче %1 отсчетов: усредненные спектры случайного сигнала не вычисляются.</source>
+        <translation>The stretch of the signal is shorter than %1 samples: the averaged spectra of a random signal are not computed.</translation>
+    </message>
+    <message>
+        <source>Сегмент (%1 отсчетов) длиннее участка сигнала (%2 отсчетов). Задайте сегмент короче или разрешение грубее.</source>
+        <translation>The segment (%1 samples) is longer than the stretch of the signal (%2 samples). Choose a shorter segment or a coarser resolution.</translation>
+    </message>
+    <message>
+        <source>Сегмент (%1 отсчетов) короче %2 отсчетов. Задайте сегмент длиннее или разрешение тоньше.</source>
+        <translation>The segment (%1 samples) is shorter than %2 samples. Choose a longer segment or a finer resolution.</translation>
+    </message>
+    <message>
+        <source>Усредненные спектры не вычислены: проверьте частоту дискретизации и чувствительности микрофонов.</source>
+        <translation>The averaged spectra were not computed: check the sampling rate and the microphone sensitivities.</translation>
+    </message>
+    <message>
+        <source>Интегрирование спектральных плотностей в диапазоне, Гц (%1 : %2)</source>
+        <translation>Integration of the spectral densities over the range, Hz (%1 : %2)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "ui_TBands.h"
 
 #include "BandCharts.h"
+#include "BandConfidence.h"
 #include "ChartImage.h"
 #include "IntensityText.h"
 #include "KeyHints.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 
 #include <utility>
 
@@ -28,6 +30,7 @@ constexpr int kCsvPlainForm = 1;
 constexpr int kCautionColumnWidth = 320;
 
 const QColor kDoubtfulRow(255, 226, 190);
+const QColor kLowCoherenceCell(255, 190, 190);
 
 // Holds a close back while a command waits for the user, and carries it out at the end.
 class Command {
@@ -149,8 +152,15 @@ QString TBands::noBandsText() const
 
 void TBands::Recompute()
 {
-    analysis_ =
-        input_.spectra.bins() >= 2 ? AnalyseOctaveBands(input_.spectra.view(), optionsNow()) : BandAnalysis{};
+    confidence_.clear();
+    if (random()) {
+        RandomBandAnalysis bands = AnalyseRandomBands(*input_.averaged, optionsNow());
+        analysis_ = std::move(bands.bands);
+        confidence_ = std::move(bands.confidence);
+    } else {
+        analysis_ = input_.spectra.bins() >= 2 ? AnalyseOctaveBands(input_.spectra.view(), optionsNow())
+                                               : BandAnalysis{};
+    }
     ui->LabelRange->setText(
         tr("Диапазон: %1 … %2 Гц; полос: %3")
             .arg(SpectrumValueText(input_.range.lo, 6), SpectrumValueText(input_.range.hi, 6))
@@ -173,10 +183,14 @@ void TBands::FillTable()
     QTableWidget* table = ui->TableBands;
     const bool withA = ui->CheckTotalA->isChecked();
     const int bands = static_cast<int>(analysis_.bands.size());
+    // The random type's confidence columns follow the others.
+    const bool withConfidence = confidence_.size() == analysis_.bands.size() && random();
     table->clear();
-    table->setColumnCount(kBandColumnCount);
+    table->setColumnCount(kBandColumnCount + (withConfidence ? kConfidenceColumnCount : 0));
     table->setRowCount(hasBands() ? bands + (withA ? 2 : 1) : 0);
-    table->setHorizontalHeaderLabels(BandTableHeaders(BandTextForm::Window));
+    table->setHorizontalHeaderLabels(
+        BandTableHeaders(BandTextForm::Window) +
+        (withConfidence ? ConfidenceHeaders(BandTextForm::Window) : QStringList()));
     if (!hasBands())
         return;
     QFont bold = table->font();
@@ -198,6 +212,8 @@ void TBands::FillTable()
     for (int b = 0; b < bands; ++b) {
         const OctaveBand& band = analysis_.bands[b];
         fillRow(b, BandRowCells(band, BandTextForm::Window), band.cautions ? kDoubtfulRow : QColor(), false);
+        if (withConfidence)
+            FillConfidenceCells(b);
     }
     fillRow(bands, BandTotalCells(analysis_.total, false, BandTextForm::Window), palette().button().color(),
             true);
@@ -208,6 +224,34 @@ void TBands::FillTable()
     // The reason is long; the whole of it is in the tool tip and under the table.
     if (table->columnWidth(kBandColCaution) > kCautionColumnWidth)
         table->setColumnWidth(kBandColCaution, kCautionColumnWidth);
+}
+
+void TBands::FillConfidenceCells(int row)
+{
+    QTableWidget* table = ui->TableBands;
+    const RandomBandConfidence& confidence = confidence_[static_cast<size_t>(row)];
+    const QStringList cells = ConfidenceCells(confidence, BandTextForm::Window);
+    const bool low = LowCoherence(confidence);
+    for (int c = 0; c < kConfidenceColumnCount; ++c) {
+        const bool marked = c < 3 && LowCoherence(confidence, c);
+        // The mark stays readable without colour: the low value is followed by "!".
+        auto* item = new QTableWidgetItem(marked ? cells[c] + QStringLiteral(" !") : cells[c]);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (marked) {
+            item->setBackground(kLowCoherenceCell);
+            QFont font = table->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+        if (low)
+            item->setToolTip(LowCoherenceText());
+        table->setItem(row, kBandColumnCount + c, item);
+    }
+    if (low)
+        if (QTableWidgetItem* name = table->item(row, kBandColNominal)) {
+            name->setText(name->text() + QStringLiteral(" !"));
+            name->setToolTip(LowCoherenceText());
+        }
 }
 
 void TBands::FillCaution()
@@ -222,6 +266,13 @@ void TBands::FillCaution()
             lines << tr("Сомнительны полосы %1 Гц: %2")
                          .arg(bandRuns(analysis_, which), QString::fromStdString(BandCautionTextRu(bit)));
     }
+    std::vector<int> incoherent;
+    for (int b = 0; b < static_cast<int>(confidence_.size()); ++b)
+        if (LowCoherence(confidence_[static_cast<size_t>(b)]))
+            incoherent.push_back(b);
+    if (!incoherent.empty())
+        lines << tr("Низкая когерентность (γ² < %1), полосы %2 Гц: интенсивность в них ненадежна.")
+                     .arg(QLocale().toString(kLowCoherence, 'f', 1), bandRuns(analysis_, incoherent));
     if (lines.isEmpty())
         lines << tr("Все полосы достоверны.");
     // Which pressures the levels stand on, where the reader of the table looks for its limits.
@@ -270,7 +321,9 @@ bool TBands::SaveCsv(const QString& fileName)
         return false;
     const BandTextForm form = ui->ComboCsvForm->currentIndex() == kCsvProgramForm ? BandTextForm::ProgramCsv
                                                                                   : BandTextForm::PlainCsv;
-    const QStringList lines = BandCsvLines(analysis_, ui->CheckTotalA->isChecked(), form);
+    const QStringList lines =
+        random() ? RandomBandCsvLines(analysis_, confidence_, ui->CheckTotalA->isChecked(), form)
+                 : BandCsvLines(analysis_, ui->CheckTotalA->isChecked(), form);
     return WriteFileNoted(this, fileName, EncodeBandCsv(lines, form));
 }
 

@@ -4,13 +4,17 @@
 // and the table as a CSV file in the program's form or a plain one.
 #pragma once
 
+#include "AveragedSpectra.h"
 #include "BandReduction.h"
 #include "OctaveBands.h"
+#include "RandomBands.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace Ui {
 class TBands;
@@ -28,6 +32,9 @@ struct BandWindowInput {
     std::array<double, 3> spacings{};
     FrequencyRange range;                     // the bands whose nominal mid frequency lies in it
     bool byMicrophoneSensitivities = false;   // the spectra stand on each microphone's own pressure
+    // A steady random signal: its averaged spectra, from which the bands are taken with their
+    // coherence, random error and averages (the spectra above are then its densities).
+    std::shared_ptr<const AveragedSpectra> averaged;
 };
 
 class TBands : public QDialog {
@@ -38,6 +45,9 @@ public:
 
     const BandAnalysis& analysis() const { return analysis_; }
     bool hasBands() const { return !analysis_.bands.empty(); }
+    // One per band with the random type; empty otherwise.
+    const std::vector<RandomBandConfidence>& confidence() const { return confidence_; }
+    bool random() const { return input_.averaged != nullptr; }
     // The sentence the window shows in place of the table when the range holds no band.
     QString noBandsText() const;
 
@@ -59,6 +69,7 @@ protected:
 
 private:
     void FillTable();
+    void FillConfidenceCells(int row);
     void FillCaution();
     void DrawCharts();
     BandAnalysisOptions optionsNow() const;
@@ -67,6 +78,7 @@ private:
     QFileDialog* SD = nullptr;
     BandWindowInput input_;
     BandAnalysis analysis_;
+    std::vector<RandomBandConfidence> confidence_;
     // A close that arrives while a command waits for the user is carried out once it ends.
     int commandDepth_ = 0;
     bool closePending_ = false;

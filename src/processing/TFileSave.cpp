@@ -37,6 +37,11 @@ const char* const kIntensityTitles[6] = {
     QT_TRANSLATE_NOOP("TFileSave", "Ix, Вт/м**2"), QT_TRANSLATE_NOOP("TFileSave", "Jx, Вт/м**2"),
     QT_TRANSLATE_NOOP("TFileSave", "Iy, Вт/м**2"), QT_TRANSLATE_NOOP("TFileSave", "Jy, Вт/м**2"),
     QT_TRANSLATE_NOOP("TFileSave", "Iz, Вт/м**2"), QT_TRANSLATE_NOOP("TFileSave", "Jz, Вт/м**2")};
+// The random type's curves are densities over frequency.
+const char* const kDensityTitles[6] = {
+    QT_TRANSLATE_NOOP("TFileSave", "Ix, Вт/м**2/Гц"), QT_TRANSLATE_NOOP("TFileSave", "Jx, Вт/м**2/Гц"),
+    QT_TRANSLATE_NOOP("TFileSave", "Iy, Вт/м**2/Гц"), QT_TRANSLATE_NOOP("TFileSave", "Jy, Вт/м**2/Гц"),
+    QT_TRANSLATE_NOOP("TFileSave", "Iz, Вт/м**2/Гц"), QT_TRANSLATE_NOOP("TFileSave", "Jz, Вт/м**2/Гц")};
 
 }   // namespace
 
@@ -103,7 +108,7 @@ TFileSave::TFileSave(QWidget* owner, const QString& fileName)
 
     ui->RadioGroup1->setReservedRows(3);   // "дБА" or "Вт/м**2" joins after a command
     ui->RadioGroup1->setItems({tr("Паскали"), tr("Вольты")});
-    ui->RadioGroup2->setItems({tr("Импульс"), tr("Периодический")});
+    ui->RadioGroup2->setItems({tr("Импульс"), tr("Периодический"), tr("Случайный")});
 
     chart_ = new ChartBands(ui->GR);
     for (int c = 0; c < 6; ++c) {
@@ -136,6 +141,7 @@ TFileSave::TFileSave(QWidget* owner, const QString& fileName)
     connect(ui->Button7, &QPushButton::clicked, this, &TFileSave::Button7Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TFileSave::Button2Click);
     SetupBandButton();
+    SetupRandomFields();
     connect(ui->Button9, &QPushButton::clicked, this, &TFileSave::Button9Click);
     connect(ui->Button13, &QPushButton::clicked, this, &TFileSave::Button13Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TFileSave::Button3Click);
@@ -233,6 +239,7 @@ bool TFileSave::FormShow()
     ui->CSpinEdit1->setValue(s.S_Fmin);
     ui->CSpinEdit2->setValue(s.S_Fmax);
     ui->RadioGroup2->setItemIndex(s.impuls);
+    UpdateRandomFields();
     view_.frequencyView = {static_cast<double>(s.S_Fmin), static_cast<double>(s.S_Fmax)};
 
     uint32_t rate = 0;
@@ -375,7 +382,7 @@ void TFileSave::Redraw(const std::array<const double*, 6>& set, const double* x)
 {
     const Settings& s = CurrentSettings();
     const int n = data_.count();
-    const int count = view_.spectrumView ? n / 2 : n;
+    const int count = view_.spectrumView ? spectrumBins() : n;
     // Intensity curves are W/m^2 already: no unit factor applies to them.
     const int unit = view_.intensityShown ? static_cast<int>(kUnitSpectrum) : ui->RadioGroup1->itemIndex();
     // An audio recording's samples are volts already; a segment's are ADC steps of VOLT volts.
@@ -398,10 +405,8 @@ void TFileSave::RedrawCurrentView()
 {
     if (!view_.spectrumView)
         Redraw(ProcessingData::ConstPointers(data_.samples()), data_.segment.time.data());
-    else if (view_.dbSelected)
-        Redraw(ProcessingData::ConstPointers(data_.db), data_.frequency.data());
     else
-        Redraw(ProcessingData::ConstPointers(data_.spectra), data_.frequency.data());
+        Redraw(spectrumCurves(), spectrumFrequency());
 }
 
 void TFileSave::SetUnitTitles(const QString& unit)
@@ -441,8 +446,7 @@ void TFileSave::RadioGroup1Click(int item)
         RestoreAxisScaling();
         Redraw(ProcessingData::ConstPointers(data_.db), data_.frequency.data());
     } else if (item == kUnitSpectrum) {
-        for (int c = 0; c < 6; ++c)
-            chart_->setAxisTitle(c, tr(kIntensityTitles[c]));
+        SetIntensityTitles();
     }
     Button5Click();
 }
@@ -450,6 +454,13 @@ void TFileSave::RadioGroup1Click(int item)
 void TFileSave::RadioGroup2Click(int item)
 {
     CurrentSettings().impuls = item;
+    UpdateRandomFields();
+}
+
+void TFileSave::SetIntensityTitles()
+{
+    for (int c = 0; c < 6; ++c)
+        chart_->setAxisTitle(c, tr(averaged_ ? kDensityTitles[c] : kIntensityTitles[c]));
 }
 
 void TFileSave::CheckBoxClick(int channel, bool checked)
@@ -508,9 +519,8 @@ void TFileSave::Button5Click()
             LocalExtremes(n, view_.timeView[0], view_.timeView[1], data_.segment.time.data(),
                           data_.samples()[c].data(), c, displayFactors_, lo, hi);
         else
-            LocalExtremes(
-                data_.halfCount(), view_.frequencyView[0], view_.frequencyView[1], data_.frequency.data(),
-                view_.dbSelected ? data_.db[c].data() : data_.spectra[c].data(), c, displayFactors_, lo, hi);
+            LocalExtremes(spectrumBins(), view_.frequencyView[0], view_.frequencyView[1], spectrumFrequency(),
+                          spectrumCurves()[c], c, displayFactors_, lo, hi);
         view_.localMin[c] = lo;
         view_.localMax[c] = hi;
         chart_->setAxisAutomatic(c, false);

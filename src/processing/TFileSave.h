@@ -5,6 +5,7 @@
 // by performing Button1Click / Button5Click.
 #pragma once
 
+#include "AveragedSpectra.h"
 #include "BackgroundWork.h"
 #include "TAudioOpen.h"
 #include "IntensityText.h"
@@ -98,8 +99,11 @@ public:
     // The CSV export once a file name is chosen; false when nothing was written.
     bool SaveIntensityCsv(const QString& fileName);
     QFileDialog* saveDialog() const { return SD; }
-    // The intensity spectra with the frequency axis, N/2 bins.
+    // The intensity spectra with the frequency axis, N/2 bins; with the random type the
+    // per-line densities of the averaged spectra, segment length / 2 lines.
     IntensitySpectraView intensityView() const;
+    // The averaged spectra the random type's intensity was taken from; null otherwise.
+    const AveragedSpectra* averagedSpectra() const { return averaged_.get(); }
 
     // "Полосы": the octave or one-third-octave bands of the shown range into the band window.
     void Button12Click();
@@ -186,6 +190,28 @@ private:
     std::optional<WorkOutcome> RunResultWork(bool intensity, const std::function<void()>& compute);
     void SetTitlesForSelectedUnit();
     void SetupBandButton();   // "Полосы" comes and goes with "I , J"
+    // What the spectrum view draws: the amplitude, dB or intensity curves and their lines.
+    int spectrumBins() const;
+    // The samples each spectrum was taken over: the stretch, or the random type's segment.
+    int spectraLength() const { return averaged_ ? averaged_->segmentLength() : data_.count(); }
+    const double* spectrumFrequency() const;
+    std::array<const double*, 6> spectrumCurves() const;
+    void SetIntensityTitles();
+    // The steps of "Интенсивность" after the spectra are there, before and after its messages.
+    void EnterIntensityView();
+    void FinishIntensityView();
+
+    // The random type: "Разрешение, Гц" and "Сегмент", enabled for it only and linked.
+    void SetupRandomFields();
+    void UpdateRandomFields();
+    // The segment length the fields ask for, or the automatic one; nothing after saying why
+    // it cannot be used.
+    std::optional<int> RandomSegmentLength();
+    // The averaged spectra of the samples and their per-line densities; false when refused or
+    // cancelled (after saying why, if it was refused).
+    bool ComputeRandomIntensity();
+    // The band vectors of the densities: their integral over the band's lines.
+    BandStatus ReduceRandomBand(const FrequencyRange& range, BandResult& band) const;
 
     Ui::TFileSave* ui;
     QFileDialog* SD = nullptr;
@@ -204,6 +230,10 @@ private:
     bool intensityByMicrophones_ = false;   // the intensity took each microphone's pascals
     std::string audioComment_;              // the audio file's comment (its own sensitivities)
     int intensityWindowItem_ = 0;           // the window the intensity spectra were weighted with
+    // The random type's averaged spectra and densities while its intensity is shown; the band
+    // window shares the spectra.
+    std::shared_ptr<const AveragedSpectra> averaged_;
+    IntensitySpectra randomDensities_;
     int commandDepth_ = 0;
     bool closePending_ = false;
     int pendingResult_ = QDialog::Rejected;

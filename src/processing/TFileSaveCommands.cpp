@@ -1,69 +1,26 @@
 // The commands of the processing window that change or examine the signals: filtering,
-// amplitude spectra, undo, the peak-to-peak report, the pair operations, linear bridging and
-// the intensity commands that hand their results to the intensity-vector window.
+// amplitude spectra, undo, the peak-to-peak report, the pair operations and linear bridging.
 #include "TFileSave.h"
 #include "ui_TFileSave.h"
 
-#include "AudioFile.h"
 #include "BackgroundWork.h"
 #include "ChartBands.h"
-#include "CoreText.h"
 #include "Filters.h"
-#include "Intensity.h"
-#include "Language.h"
 #include "LargeBuffer.h"
 #include "MessageBox.h"
-#include "RecentFolders.h"
 #include "ResultText.h"
 #include "Settings.h"
-#include "SignalUtils.h"
 #include "Spectra.h"
-#include "TBands.h"
 #include "TMath.h"
 #include "ui_TMath.h"
-#include "TRaschet.h"
 #include "TS_Wait.h"
-#include "Windows.h"
-#include "WrittenNote.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <functional>
 #include <new>
 #include <optional>
-#include <cmath>
-
-namespace {
-
-constexpr int kMinCursorGap = 10;   // pixels between the cursors for a band
-
-// Shows and hides a widget whenever another is shown or hidden, so the commands that show or
-// hide one need not know of the other.
-class VisibilityFollower : public QObject {
-public:
-    VisibilityFollower(QWidget* leader, QWidget* follower) : QObject(follower), follower_(follower)
-    {
-        follower->setVisible(!leader->isHidden());
-        leader->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShowToParent)
-            follower_->show();
-        else if (event->type() == QEvent::HideToParent)
-            follower_->hide();
-        return false;
-    }
-
-private:
-    QWidget* follower_;
-};
-
-}   // namespace
 
 // ---- shared steps ----
 
@@ -97,6 +54,7 @@ void TFileSave::SetSpectrumControlsEnabled(bool enabled)
                        static_cast<QWidget*>(ui->Button4), static_cast<QWidget*>(ui->ComboBox4),
                        static_cast<QWidget*>(ui->CSpinEdit1), static_cast<QWidget*>(ui->CSpinEdit2)})
         w->setEnabled(enabled);
+    UpdateRandomFields();
 }
 
 std::optional<WorkOutcome> TFileSave::RunResultWork(bool intensity, const std::function<void()>& compute)
@@ -119,9 +77,10 @@ std::optional<WorkOutcome> TFileSave::RunResultWork(bool intensity, const std::f
 
 void TFileSave::FillFrequencyAxis()
 {
-    data_.FillFrequencies();
-    const int half = data_.halfCount();
-    view_.spectrumRange = {0.0, half > 0 ? data_.frequency[half - 1] : 0.0};
+    if (!averaged_)
+        data_.FillFrequencies();
+    const int half = spectrumBins();
+    view_.spectrumRange = {0.0, half > 0 ? spectrumFrequency()[half - 1] : 0.0};
     view_.spectrumReadoutRange = {0, half - 1};
 }
 
@@ -130,8 +89,30 @@ void TFileSave::SetTitlesForSelectedUnit()
     SetUnitTitles(ui->RadioGroup1->itemIndex() == kUnitVolt ? tr("В") : tr("Па"));
 }
 
+int TFileSave::spectrumBins() const
+{
+    return averaged_ ? randomDensities_.bins() : data_.halfCount();
+}
+
+const double* TFileSave::spectrumFrequency() const
+{
+    return averaged_ ? randomDensities_.frequency.data() : data_.frequency.data();
+}
+
+std::array<const double*, 6> TFileSave::spectrumCurves() const
+{
+    if (averaged_) {
+        // Ix, Jx, Iy, Jy, Iz, Jz, as the intensity curves go.
+        const auto& v = randomDensities_.values;
+        return {v[0].data(), v[3].data(), v[1].data(), v[4].data(), v[2].data(), v[5].data()};
+    }
+    return ProcessingData::ConstPointers(view_.dbSelected ? data_.db : data_.spectra);
+}
+
 IntensitySpectraView TFileSave::intensityView() const
 {
+    if (averaged_)
+        return randomDensities_.view();
     IntensitySpectraView v;
     for (int q = 0; q < 12; ++q)
         v.values[q] = data_.intensity[q].data();
@@ -218,9 +199,11 @@ void TFileSave::Button6Click()
     if (n < 2)
         return;
     ShowWaitNotice(tr("Идет вычисление АЧХ"));
+    averaged_.reset();
     options_.window = ui->ComboBox4->currentIndex();
     const int window = options_.window;
-    const bool periodic = CurrentSettings().impuls == 1;
+    // The random type's amplitude spectra are the periodic type's.
+    const bool periodic = CurrentSettings().impuls != Settings::kImpulsImpulse;
     const auto working = ProcessingData::ConstPointers(data_.samples());
     // The time view shows the samples meanwhile, so the spectra may be sized and filled off
     // the interface thread. A failed window leaves zero spectra, which the chart then shows
@@ -260,6 +243,8 @@ void TFileSave::BitBtn1Click()
     ui->Button9->hide();
     ShowWaitNotice(tr("Идет откат"));
     view_.intensityShown = false;
+    averaged_.reset();
+    randomDensities_ = {};
     if (ui->RadioGroup1->count() > 2)
         ui->RadioGroup1->removeItem(2);
     view_.dbSelected = false;
@@ -426,297 +411,4 @@ void TFileSave::Button10Click()
     }
     Redraw(ProcessingData::ConstPointers(data_.samples()), data_.segment.time.data());
     Button1Click();
-}
-
-// ---- intensity ----
-
-RecordingScale TFileSave::intensityScale() const
-{
-    const RecordingKind kind =
-        testMode_ ? RecordingKind::TestSignal : (audio_ ? RecordingKind::Audio : RecordingKind::Segment);
-    PascalRequest request;
-    request.calibrated = CurrentSettings().I_PO_CHUV;
-    Segment header;   // the sensitivities only: the samples stay where they are
-    header.paPerVolt = data_.segment.paPerVolt;
-    RecordingScale scale;
-    (void)ScaleSamples(kind, audioComment_, CurrentSettings(), request, header, scale);
-    return scale;
-}
-
-void TFileSave::Button7Click()
-{
-    const CommandScope command(*this);
-    const int n = data_.count();
-    if (n < 2)
-        return;
-    ShowWaitNotice(tr("Вычисляется интенсивность"));
-    options_.window = ui->ComboBox4->currentIndex();
-    const int window = options_.window;
-    const auto working = ProcessingData::ConstPointers(data_.samples());
-    // The same rule as every other reader of a recording: a segment by the sensitivities it was
-    // made with when the calibrated option is on, an audio file always by its microphones'.
-    const RecordingScale scale = intensityScale();
-    const IntensityConstants constants = IntensityConstantsOf(CurrentSettings(), scale);
-    AnalysisStatus status = kAnalysisOk;
-    // Off the interface thread; the window changes only once the spectra are there, so a
-    // cancel leaves it as it was. Curves 1..6 are Ix, Jx, Iy, Jy, Iz, Jz.
-    const std::optional<WorkOutcome> outcome = RunResultWork(true, [&] {
-        double* groups[4][3];
-        for (int g = 0; g < 4; ++g)
-            for (int a = 0; a < 3; ++a)
-                groups[g][a] = data_.intensity[3 * g + a].data();
-        status = ComputeIntensitySpectra(constants, window, n, working.data(), data_.segment.time.data(),
-                                         groups[0], groups[1], groups[2], groups[3]);
-        const int half = data_.halfCount();
-        for (int a = 0; a < 3; ++a) {
-            std::copy_n(data_.intensity[a].data(), half, data_.spectra[2 * a].data());
-            std::copy_n(data_.intensity[3 + a].data(), half, data_.spectra[2 * a + 1].data());
-        }
-    });
-    if (outcome != WorkOutcome::Done) {
-        ReleaseWaitNotice();
-        return;
-    }
-    intensityByMicrophones_ = scale.bySensitivities();
-    // The routine weights a periodic signal (impuls 1) only; an impulse is taken as it is.
-    intensityWindowItem_ = constants.periodic ? window : kWindowItemNone;
-    view_.intensityShown = true;
-    SetSpectrumControlsEnabled(false);
-    ui->RadioGroup1->setEnabled(false);
-    ui->Button2->show();
-    ui->Button3->hide();
-    ui->GroupBox2->hide();
-    view_.spectrumView = true;
-    FillFrequencyAxis();
-
-    // The work is over either way: the notice goes before anything is said.
-    if (status != kAnalysisOk)
-        ReleaseWaitNotice();
-    if (status == kIntensityTooFewSamples) {
-        ShowMessageBox("ВНИМАНИЕ",
-                       tr("Слишком короткий сигнал для спектра интенсивности: нужно не меньше "
-                          "четырех отсчетов.")
-                           .toStdString(),
-                       MB_OK | MB_ICONWARNING);
-    } else if (status == kIntensityNoMemory) {
-        ShowMessageBox("ВНИМАНИЕ", tr("Недостаточно памяти для вычисления интенсивности.").toStdString(),
-                       MB_OK | MB_ICONWARNING);
-    }
-    if (cursorsOn_)
-        Button1Click();
-    // Choosing item 0 redraws the spectra itself; only when it is already chosen is the
-    // redraw still owed.
-    const bool unitChanges = ui->RadioGroup1->itemIndex() != kUnitPascal;
-    ui->RadioGroup1->setItemIndex(kUnitPascal);
-    if (!unitChanges)
-        Redraw(ProcessingData::ConstPointers(data_.spectra), data_.frequency.data());
-    if (ui->RadioGroup1->count() < 3)
-        ui->RadioGroup1->addItem(tr("Вт/м**2"));
-    ui->RadioGroup1->setItemIndex(kUnitSpectrum);
-    ReleaseWaitNotice();
-    ui->Button9->show();
-}
-
-void TFileSave::Button2Click()
-{
-    const CommandScope command(*this);
-    if (!view_.spectrumView || !view_.intensityShown)
-        return;
-    FrequencyRange range;
-    range.given = true;
-    if (!cursorsOn_) {
-        range.lo = chart_->xMinimum();
-        range.hi = chart_->xMaximum();
-    } else {
-        const int p1 = chart_->cursorPixel(1);
-        const int p2 = chart_->cursorPixel(2);
-        if (std::abs(p2 - p1) < kMinCursorGap) {
-            ShowMessageBox("ВНИМАНИЕ", tr("Недопустимый интервал между маркерами").toStdString(),
-                           MB_OK | MB_ICONWARNING);
-            return;
-        }
-        range.lo = chart_->pixelToX(std::min(p1, p2));
-        range.hi = chart_->pixelToX(std::max(p1, p2));
-    }
-    range.lo = std::max(range.lo, view_.spectrumRange[0]);
-    range.hi = std::min(range.hi, view_.spectrumRange[1]);
-
-    BandResult band;
-    const BandStatus status = ReduceBand(intensityView(), range, CurrentSettings().impuls, band);
-    if (band.detectorFailed)
-        // The core keeps this text as a constant, under the name of the file that holds it.
-        ShowMessageBox("Ошибка", CoreText("Intensity", kPeakDetectorFailedText), MB_OK);
-    if (status != BandStatus::Ok) {
-        ShowMessageBox("ВНИМАНИЕ",
-                       status == BandStatus::Empty
-                           ? tr("В выбранном диапазоне частот нет ни одной составляющей спектра. "
-                                "Выберите более широкий диапазон.")
-                                 .toStdString()
-                           : tr("Не удалось проинтегрировать спектр в выбранном диапазоне.").toStdString(),
-                       MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const Settings& s = CurrentSettings();
-    band.result.limitWarning = BandLimitWarning(intensityView(), band, s.lmic, s.skorost,
-                                                WindowItemEnbw(intensityWindowItem_, data_.count()));
-    // Which pressures the vectors stand on, where a reader of the result looks for its band.
-    if (intensityByMicrophones_)
-        band.result.bandText += tr("; давление по чувствительностям микрофонов").toStdString();
-    // Owned by this window and kept until it closes, as every earlier one is.
-    auto* vectors = new TRaschet(this, band.result);
-    vectors->setBandText(QString::fromStdString(band.result.bandText));
-    vectors->exec();
-    ui->Button2->show();
-    ui->BitBtn1->setEnabled(true);
-}
-
-void TFileSave::SetupBandButton()
-{
-    QSizePolicy policy = ui->Button12->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    ui->Button12->setSizePolicy(policy);
-    new VisibilityFollower(ui->Button2, ui->Button12);
-    connect(ui->Button12, &QPushButton::clicked, this, &TFileSave::Button12Click);
-}
-
-void TFileSave::Button12Click()
-{
-    const CommandScope command(*this);
-    if (!view_.spectrumView || !view_.intensityShown)
-        return;
-    const Settings& s = CurrentSettings();
-    const IntensitySpectraView shown = intensityView();
-    // The window keeps a copy: what it shows stays whole whatever this window does next.
-    BandWindowInput input;
-    for (int q = 0; q < 12; ++q)
-        input.spectra.values[q].assign(shown.values[q], shown.values[q] + shown.bins);
-    input.spectra.frequency.assign(shown.frequency, shown.frequency + shown.bins);
-    input.periodic = s.impuls == 1;
-    input.windowItem = intensityWindowItem_;
-    input.sampleCount = data_.count();
-    input.density = s.plotnost;
-    input.soundSpeed = s.skorost;
-    input.spacings = s.lmic;
-    input.range = {true, std::max(chart_->xMinimum(), view_.spectrumRange[0]),
-                   std::min(chart_->xMaximum(), view_.spectrumRange[1])};
-    input.byMicrophoneSensitivities = intensityByMicrophones_;
-    TBands bands(this, std::move(input));
-    bands.exec();
-}
-
-void TFileSave::Button9Click()
-{
-    const CommandScope command(*this);
-    if (!view_.intensityShown)
-        return;
-    StartInRecentFolder(*SD, FolderKind::Csv);
-    if (SD->exec() != QDialog::Accepted || SD->selectedFiles().isEmpty())
-        return;
-    RememberDialogFolder(*SD, FolderKind::Csv);
-    SaveIntensityCsv(SD->selectedFiles().constFirst());
-}
-
-void TFileSave::Button13Click()
-{
-    const CommandScope command(*this);
-    if (data_.count() < 2)
-        return;
-    QFileDialog dialog(this, tr("Записать WAV"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(tr("Звуковые файлы WAV (*.wav)"));
-    dialog.setDefaultSuffix(QStringLiteral("wav"));
-    // The window asks its own question before replacing a file.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    StartInRecentFolder(dialog, FolderKind::Audio);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    RememberDialogFolder(dialog, FolderKind::Audio);
-    SaveWorkingWav(dialog.selectedFiles().constFirst());
-}
-
-bool TFileSave::SaveWorkingWav(const QString& fileName)
-{
-    const CommandScope command(*this);
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageBox("Внимание!", tr("Файл существует.Переписать?").toStdString(),
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return false;
-    // Volts, so that the file opens in any program at the recorder's scale: a recording's
-    // samples are volts already, a segment's and the test signal's ADC steps of VOLT volts.
-    const Settings& s = CurrentSettings();
-    const double voltsPerUnit = audio_ ? 1.0 : s.VOLT;
-    const double fullScale = TAudioOpen::StoredFullScale(fileName);
-    Segment volts;
-    std::vector<char> bytes;
-    AudioResult encoded;
-    try {
-        volts.Allocate(data_.count());
-        volts.sampleRate = data_.segment.sampleRate;
-        volts.time = data_.segment.time;
-        for (size_t c = 0; c < 6; ++c)
-            for (size_t k = 0; k < static_cast<size_t>(data_.count()); ++k)
-                volts.channels[c][k] = data_.samples()[c][k] * voltsPerUnit;
-        std::string sensitivities;
-        for (size_t c = 0; c < 6; ++c) {
-            const double pa = data_.segment.paPerVolt[c];
-            sensitivities +=
-                (c ? "," : "") + QString::number(pa > 0 ? 1000.0 / pa : 0.0, 'g', 10).toStdString();
-        }
-        const std::string comment = "microphones=1..6; rate_hz=" + std::to_string(volts.sampleRate) +
-                                    "; sensitivities_mv_pa=" + sensitivities +
-                                    "; full_scale_v=" + QString::number(fullScale, 'g', 10).toStdString();
-        encoded = EncodeFloatWav(volts, fullScale, comment, bytes);
-    } catch (const std::bad_alloc&) {
-        ShowMessageBox("ВНИМАНИЕ", tr("Недостаточно памяти для записи файла.").toStdString(),
-                       MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    QString reason = QString::fromStdString(encoded.message);
-    if (!encoded.ok() ||
-        !WriteFileReplacing(fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                            &reason)) {
-        ShowPlainMessage(tr("Не удалось записать файл %1: %2")
-                             .arg(QDir::toNativeSeparators(fileName), reason)
-                             .toStdString());
-        return false;
-    }
-    ShowWritten(this, fileName);
-    return true;
-}
-
-bool TFileSave::SaveIntensityCsv(const QString& fileName)
-{
-    const CommandScope command(*this);
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageBox("Внимание!", tr("Файл существует.Переписать?").toStdString(),
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return false;
-    const IntensitySpectraView spectra = intensityView();
-    FrequencyRange rows;
-    rows.given = true;
-    rows.lo = ui->CSpinEdit1->value();
-    rows.hi = ui->CSpinEdit2->value();
-    int first = 0, last = 0;
-    CsvRowRange(spectra, rows, first, last);
-    if (first >= spectra.bins || last < first) {
-        ShowMessageBox("ВНИМАНИЕ",
-                       tr("В диапазоне Fmin ... Fmax нет ни одной частоты спектра: файл не "
-                          "записан. Проверьте Fmin и Fmax.")
-                           .toStdString(),
-                       MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    // The old file is replaced only by a complete new one.
-    QString reason;
-    if (!WriteFileReplacing(
-            fileName,
-            EncodeCsvLines(IntensityCsvLines(spectra, first, last, InterfaceCsvForm()), InterfaceCsvForm()),
-            &reason)) {
-        ShowPlainMessage(tr("Не удалось записать файл %1: %2")
-                             .arg(QDir::toNativeSeparators(fileName), reason)
-                             .toStdString());
-        return false;
-    }
-    ShowWritten(this, fileName);
-    return true;
 }

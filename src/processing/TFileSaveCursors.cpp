@@ -61,9 +61,9 @@ void TFileSave::UpdateReadouts()
     std::array<int, 2> range{};
     if (view_.spectrumView) {
         // The values drawn: the dB set while the dB unit is shown.
-        set = ProcessingData::ConstPointers(view_.dbSelected ? data_.db : data_.spectra);
-        x = data_.frequency.data();
-        range = {0, data_.halfCount() - 1};
+        set = spectrumCurves();
+        x = spectrumFrequency();
+        range = {0, spectrumBins() - 1};
         view_.spectrumReadoutRange = range;
     } else {
         set = ProcessingData::ConstPointers(data_.samples());
