@@ -114,6 +114,10 @@
         <source>Сильный внешний поток через поверхность (F3 − F2 больше 3 дБ): экранируйте внешние источники или приблизьте поверхность к источнику.</source>
         <translation>Strong extraneous intensity through the surface (F3 − F2 above 3 dB): screen extraneous sources or move the surface closer.</translation>
     </message>
+    <message>
+        <source>Источник нестационарен за время записи (F1 больше 0,6): удлините запись или дождитесь установившегося режима.</source>
+        <translation>The source is not steady over the recording (F1 above 0.6): record longer or wait for a steady operating condition.</translation>
+    </message>
 </context>
 <context>
     <name>SurveyPointAnalysis</name>

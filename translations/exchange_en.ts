@@ -23,6 +23,10 @@
         <source> Вт/м²: </source>
         <translation> W/m²: </translation>
     </message>
+    <message>
+        <source>Интегрирование спектральных плотностей в диапазоне, Гц (%1 : %2)</source>
+        <translation>Integration of the spectral densities over the range, Hz (%1 : %2)</translation>
+    </message>
 </context>
 <context>
     <name>OctaveBandText</name>

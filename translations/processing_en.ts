@@ -391,10 +391,6 @@
         <source>Усредненные спектры не вычислены: проверьте частоту дискретизации и чувствительности микрофонов.</source>
         <translation>The averaged spectra were not computed: check the sampling rate and the microphone sensitivities.</translation>
     </message>
-    <message>
-        <source>Интегрирование спектральных плотностей в диапазоне, Гц (%1 : %2)</source>
-        <translation>Integration of the spectral densities over the range, Hz (%1 : %2)</translation>
-    </message>
 </context>
 <context>
     <name>TMath</name>

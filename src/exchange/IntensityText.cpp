@@ -1,6 +1,9 @@
 #include "IntensityText.h"
 
+#include "OctaveBands.h"
+
 #include "ResultText.h"
+#include "ResultVectors.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,40 @@ const char* const kCurveNames[6] = {"Ix", "Jx", "Iy", "Jy", "Iz", "Jz"};
 
 }   // namespace
 
+namespace {
+
+// The random type's densities: the sum of the band's lines times their spacing, as its bands
+// sum them (SumOverRange), so the window's vector, the batch tool's and the bands agree; the
+// text says what it is, not an impulse's integral.
+BandStatus reduceDensities(const IntensitySpectraView& spectra, const FrequencyRange& range, BandResult& out)
+{
+    int first = 0, end = 0;
+    if (!SelectBandBins(spectra, range, first, end))
+        return BandStatus::Empty;
+    BandAnalysisOptions options;
+    options.periodic = false;
+    const BandQuantities q = SumOverRange(spectra, options, spectra.frequency[first], spectra.frequency[end]);
+    IntensityResult& r = out.result;
+    r.I = q.active;
+    r.J = q.reactive;
+    r.K = q.kinetic;
+    r.P = q.potential;
+    r.maxI = LargestMagnitude(r.I);
+    r.maxJ = LargestMagnitude(r.J);
+    out.first = first;
+    out.end = end;
+    out.fLo = spectra.frequency[first];
+    out.fHi = spectra.frequency[end];
+    out.method = BandMethod::Integrated;
+    r.bandText = QCoreApplication::translate(
+                     "IntensityText", "Интегрирование спектральных плотностей в диапазоне, Гц (%1 : %2)")
+                     .arg(FixedText(out.fLo, 5, 0), FixedText(out.fHi, 5, 0))
+                     .toStdString();
+    return BandStatus::Ok;
+}
+
+}   // namespace
+
 std::string BandText(const BandResult& band)
 {
     const QString text =
@@ -31,9 +68,9 @@ std::string BandText(const BandResult& band)
 BandStatus ReduceBand(const IntensitySpectraView& spectra, const FrequencyRange& range, int impuls,
                       BandResult& out)
 {
-    // The random type's densities are integrated like an impulse's, never summed as lines.
-    const int reduction = impuls == Settings::kImpulsRandom ? Settings::kImpulsImpulse : impuls;
-    const BandStatus status = ReduceBandVectors(spectra, range, reduction, out);
+    if (impuls == Settings::kImpulsRandom)
+        return reduceDensities(spectra, range, out);
+    const BandStatus status = ReduceBandVectors(spectra, range, impuls, out);
     if (status == BandStatus::Ok)
         out.result.bandText = BandText(out);
     return status;

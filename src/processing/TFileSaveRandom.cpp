@@ -212,31 +212,5 @@ bool TFileSave::ComputeRandomIntensity()
 
 BandStatus TFileSave::ReduceRandomBand(const FrequencyRange& range, BandResult& band) const
 {
-    const IntensitySpectraView view = intensityView();
-    int first = 0, end = 0;
-    if (!SelectBandBins(view, range, first, end))
-        return BandStatus::Empty;
-    const Settings& s = CurrentSettings();
-    BandAnalysisOptions options;
-    options.periodic = false;   // densities: the sum of the lines times their spacing
-    options.density = s.plotnost;
-    options.soundSpeed = s.skorost;
-    options.spacings = s.lmic;
-    const BandQuantities q = SumOverRange(view, options, view.frequency[first], view.frequency[end]);
-    IntensityResult& r = band.result;
-    r.I = q.active;
-    r.J = q.reactive;
-    r.K = q.kinetic;
-    r.P = q.potential;
-    r.maxI = LargestMagnitude(r.I);
-    r.maxJ = LargestMagnitude(r.J);
-    band.first = first;
-    band.end = end;
-    band.fLo = view.frequency[first];
-    band.fHi = view.frequency[end];
-    band.method = BandMethod::Integrated;
-    r.bandText = tr("Интегрирование спектральных плотностей в диапазоне, Гц (%1 : %2)")
-                     .arg(FixedText(band.fLo, 5, 0), FixedText(band.fHi, 5, 0))
-                     .toStdString();
-    return BandStatus::Ok;
+    return ReduceBand(intensityView(), range, Settings::kImpulsRandom, band);
 }

@@ -175,24 +175,27 @@ TEST(BandLimitWarning, SpacingAndWindowNearBinZero)
     }
 }
 
-// The random type's spectra are densities, as an impulse's are: its band is their integral,
-// never a sum of harmonic lines, which would read a smooth density as a few peaks.
-TEST(ReduceBand, TheRandomTypeIsIntegratedAsAnImpulseIs)
+// The random type's spectra are densities: its band is the sum of the lines it holds times their
+// spacing (as its octave bands sum them), never a sum of harmonic peaks, and its text says
+// densities, not an impulse.
+TEST(ReduceBand, TheRandomTypeSumsItsDensitiesOverTheBand)
 {
     IntensitySpectra spectra;
     for (int k = 0; k < 100; ++k)
-        spectra.frequency.push_back(k);
+        spectra.frequency.push_back(0.5 * k);
     for (size_t q = 0; q < spectra.values.size(); ++q)
         for (int k = 0; k < 100; ++k)
             spectra.values[q].push_back(1.0 + 0.01 * static_cast<double>(q + 1) * k);
-    BandResult impulse, random;
-    ASSERT_EQ(ReduceBand(spectra.view(), {true, 10, 40}, Settings::kImpulsImpulse, impulse), BandStatus::Ok);
-    ASSERT_EQ(ReduceBand(spectra.view(), {true, 10, 40}, Settings::kImpulsRandom, random), BandStatus::Ok);
+    BandResult random;
+    ASSERT_EQ(ReduceBand(spectra.view(), {true, 5, 20}, Settings::kImpulsRandom, random), BandStatus::Ok);
     EXPECT_EQ(random.method, BandMethod::Integrated);
     EXPECT_FALSE(random.detectorFailed);
-    EXPECT_EQ(random.result.I, impulse.result.I);
-    EXPECT_EQ(random.result.J, impulse.result.J);
-    EXPECT_EQ(random.result.K, impulse.result.K);
-    EXPECT_EQ(random.result.P, impulse.result.P);
-    EXPECT_EQ(random.result.bandText, impulse.result.bandText);
+    // Lines above 5 Hz up to 20 Hz: k = 11 ... 40, each 0.5 Hz wide.
+    for (size_t q = 0; q < 3; ++q) {
+        double sum = 0.0;
+        for (int k = 11; k <= 40; ++k)
+            sum += (1.0 + 0.01 * static_cast<double>(q + 1) * k) * 0.5;
+        EXPECT_NEAR(random.result.I[q], sum, 1e-12) << q;
+    }
+    EXPECT_NE(random.result.bandText.find("плотностей"), std::string::npos) << random.result.bandText;
 }
