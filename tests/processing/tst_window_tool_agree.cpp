@@ -1,6 +1,7 @@
 // One recording through the processing window and through the batch tool: the band vectors
 // agree to rounding, for a segment and an audio file, with and without the calibrated option,
-// since both open the recording and decide its pascals in one place.
+// periodic and random, since both open the recording and decide its pascals in one place and
+// reduce a band in one place.
 #include "TFileSave.h"
 #include "ui_TFileSave.h"
 
@@ -100,7 +101,7 @@ private slots:
     {
         PublishSmallTestSignal(settings_);
         SetTestSignalFlag(false);
-        settings_.impuls = 1;
+        settings_.impuls = Settings::kImpulsPeriodic;
         settings_.lmic = {0.05, 0.05, 0.05};
         settings_.Chuv = {10, 20, 30, 40, 50, 60};
         settings_.Chs = {1, 0, 2, 3, 5, 4};
@@ -117,17 +118,22 @@ private slots:
     {
         QTest::addColumn<bool>("audio");
         QTest::addColumn<bool>("calibrated");
-        for (const bool audio : {false, true})
-            for (const bool calibrated : {false, true})
-                QTest::addRow("%s%s", audio ? "audio" : "segment", calibrated ? ", calibrated" : "")
-                    << audio << calibrated;
+        QTest::addColumn<bool>("random");
+        for (const bool random : {false, true})
+            for (const bool audio : {false, true})
+                for (const bool calibrated : {false, true})
+                    QTest::addRow("%s%s%s", audio ? "audio" : "segment", calibrated ? ", calibrated" : "",
+                                  random ? ", random" : "")
+                        << audio << calibrated << random;
     }
 
     void bandVectorsAgree()
     {
         QFETCH(bool, audio);
         QFETCH(bool, calibrated);
+        QFETCH(bool, random);
         settings_.I_PO_CHUV = calibrated;
+        settings_.impuls = random ? Settings::kImpulsRandom : Settings::kImpulsPeriodic;
         const QString file = audio ? audio_ : segment_;
 
         TFileSave w(nullptr, file);
@@ -141,6 +147,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.form()->ComboBox4->setCurrentIndex(2);
+        if (random)
+            w.form()->EditSegment->setText(QStringLiteral("512"));
         w.Button7Click();
         w.chart().setXRange(40.0, 60.0);
         const IntensityResult window = RunBandVectors(w);
@@ -148,7 +156,7 @@ private slots:
 
         std::vector<std::string> args = {"intensity", file.toStdString(),
                                          "--store",   SettingsStore::FileName().toStdString(),
-                                         "--signal",  "periodic",
+                                         "--signal",  random ? "random" : "periodic",
                                          "--window",  "2",
                                          "--band",    "40:60",
                                          "--json"};
@@ -156,6 +164,8 @@ private slots:
             args.insert(args.end(), {"--full-scale", "2"});
         if (calibrated)
             args.push_back("--calibrated");
+        if (random)
+            args.insert(args.end(), {"--segment", "512"});
         std::ostringstream out, err;
         QCOMPARE(RunCli(args, out, err), 0);
         const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
