@@ -26,7 +26,8 @@ const char kIntensityHelp[] =
     "For each segment: the intensity spectra of the processing window, reduced over the band as\n"
     "its \"I , J\" command does (integration for an impulse, summed harmonic lines for a periodic\n"
     "signal, the densities integrated for steady noise), and the modulus and direction angles\n"
-    "of each band vector as the calculation table computes them. One CSV row per file on standard output, so a survey becomes one table:\n"
+    "of each band vector as the calculation table computes them. One CSV row per file on standard output, so "
+    "a survey becomes one table:\n"
     "  file,signal,window,f_lo,f_hi, then for Q in I, J, K, P:\n"
     "  Q_x,Q_y,Q_z,Q_mod,Q_angle_x,Q_angle_y,Q_angle_z\n"
     "where angle_x = atan(y / x), angle_y = 90 - angle_x, angle_z = asin(z / mod), in degrees;\n"
@@ -169,7 +170,9 @@ std::array<const std::array<double, 3>*, 4> bandVectors(const IntensityResult& r
 
 std::string signalName(int impuls)
 {
-    return impuls == Settings::kImpulsImpulse ? "impulse" : impuls == Settings::kImpulsRandom ? "random" : "periodic";
+    return impuls == Settings::kImpulsImpulse  ? "impulse"
+           : impuls == Settings::kImpulsRandom ? "random"
+                                               : "periodic";
 }
 
 QString csvRow(const Context& ctx, const std::string& name, const Plan& plan, const Analysis& a)
@@ -242,8 +245,10 @@ private:
     bool makePlan(const Context& ctx, const CommandLine& line, Plan& plan) const;
     bool analyse(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a, size_t index,
                  size_t total) const;
-    bool analyseRandom(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a, size_t index,
-                       size_t total) const;
+    bool analyseRandom(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a,
+                       size_t index, size_t total) const;
+    bool finish(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a,
+                std::string error) const;
     // --spectra-csv with the input's base name in place of "{}".
     std::string spectraCsvName(const std::string& name) const
     {
@@ -337,8 +342,8 @@ std::string IntensityCommand::writeSpectra(const Context& ctx, const Plan& plan,
 }
 
 // One input from its samples to its band vectors; false after the reason is on the error stream.
-bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::string& name,
-                               Analysis& a, size_t index, size_t total) const
+bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a,
+                               size_t index, size_t total) const
 {
     if (plan.impuls == Settings::kImpulsRandom)
         return analyseRandom(ctx, plan, name, a, index, total);
@@ -359,22 +364,12 @@ bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::
         error = bandError(ReduceBand(a.spectra.view(), plan.range, plan.impuls, a.band), plan.range);
     if (error.empty() && a.band.detectorFailed)
         ShowMessageBox("Ошибка", kPeakDetectorFailedText, MB_OK);
-    if (error.empty() && spectraCsv_)
-        error = writeSpectra(ctx, plan, name, a);
-    ctx.presenter.setFile({});
-    if (!error.empty()) {
-        ctx.fail(name, error);
-        return false;
-    }
-    a.warnings = probeLimitWarnings(ctx.settings, a, plan.impuls, plan.window);
-    for (const std::string& warning : a.warnings)
-        ctx.fail(name, "warning: " + warning);
-    return true;
+    return finish(ctx, plan, name, a, error);
 }
 
 // Steady noise: the averaged spectra's densities, integrated over the band as an impulse's are.
-bool IntensityCommand::analyseRandom(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a,
-                                     size_t index, size_t total) const
+bool IntensityCommand::analyseRandom(const Context& ctx, const Plan& plan, const std::string& name,
+                                     Analysis& a, size_t index, size_t total) const
 {
     BandAnalysisOptions options;
     options.range = plan.range;
@@ -382,11 +377,19 @@ bool IntensityCommand::analyseRandom(const Context& ctx, const Plan& plan, const
     options.soundSpeed = ctx.settings.skorost;
     options.spacings = ctx.settings.lmic;
     RandomResult result;
-    if (!AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.random, options, index, total, result, a.pascals))
+    if (!AnalyseRandomInput(ctx, name, plan.demo, plan.audio, plan.random, options, index, total, result,
+                            a.pascals))
         return false;
     a.spectra = std::move(result.analysis.spectra);
     ctx.presenter.setFile(name);
     std::string error = bandError(ReduceBand(a.spectra.view(), plan.range, plan.impuls, a.band), plan.range);
+    return finish(ctx, plan, name, a, error);
+}
+
+// The spectra file, the failure or the probe's warnings: the end of every input's analysis.
+bool IntensityCommand::finish(const Context& ctx, const Plan& plan, const std::string& name, Analysis& a,
+                              std::string error) const
+{
     if (error.empty() && spectraCsv_)
         error = writeSpectra(ctx, plan, name, a);
     ctx.presenter.setFile({});

@@ -4,6 +4,7 @@
 #include "TFileSave.h"
 #include "ui_TFileSave.h"
 
+#include "BandVectorsRun.h"
 #include "ChartBands.h"
 #include "Language.h"
 #include "ModalDriver.h"
@@ -32,18 +33,6 @@ constexpr double kDegree = M_PI / 180.0;
 double Norm(const std::array<double, 3>& v)
 {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-// Runs "I , J" and returns what the intensity-vector window was given.
-IntensityResult RunBandVectors(TFileSave& w)
-{
-    IntensityResult seen;
-    OnNextModal([&seen](QWidget* modal) {
-        if (auto* vectors = qobject_cast<TRaschet*>(modal))
-            seen = vectors->result();
-    });
-    w.Button2Click();
-    return seen;
 }
 
 }   // namespace

@@ -5,6 +5,7 @@
 #include "TFileSave.h"
 #include "ui_TFileSave.h"
 
+#include "BandVectorsRun.h"
 #include "ChartBands.h"
 #include "ModalDriver.h"
 #include "PlaneWaveNoise.h"
@@ -23,21 +24,6 @@
 #include <qcustomplot.h>
 
 #include <cmath>
-
-namespace {
-
-IntensityResult RunBandVectors(TFileSave& w)
-{
-    IntensityResult seen;
-    OnNextModal([&seen](QWidget* modal) {
-        if (auto* vectors = qobject_cast<TRaschet*>(modal))
-            seen = vectors->result();
-    });
-    w.Button2Click();
-    return seen;
-}
-
-}   // namespace
 
 class RandomIntensityTest : public QObject {
     Q_OBJECT

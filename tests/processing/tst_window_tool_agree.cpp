@@ -6,6 +6,7 @@
 #include "ui_TFileSave.h"
 
 #include "AudioFile.h"
+#include "BandVectorsRun.h"
 #include "ChartBands.h"
 #include "CliCommands.h"
 #include "ModalDriver.h"
@@ -43,17 +44,6 @@ std::array<std::vector<double>, 6> WaveSteps()
             ch[m][static_cast<size_t>(j)] = 800.0 * std::cos(2.0 * M_PI * kHz * j / kRate - phase[m]);
     }
     return ch;
-}
-
-IntensityResult RunBandVectors(TFileSave& w)
-{
-    IntensityResult seen;
-    OnNextModal([&seen](QWidget* modal) {
-        if (auto* vectors = qobject_cast<TRaschet*>(modal))
-            seen = vectors->result();
-    });
-    w.Button2Click();
-    return seen;
 }
 
 }   // namespace
