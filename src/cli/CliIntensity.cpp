@@ -133,7 +133,7 @@ std::string spectraCsv(const Context& ctx, const IntensitySpectra& spectra, cons
 std::vector<std::string> probeLimitWarnings(const Settings& s, const Analysis& a, int impuls, int windowItem)
 {
     // An impulse is never weighted; a periodic signal is, with the window of the list item.
-    const double enbw = impuls == 1 ? WindowItemEnbw(windowItem, a.spectra.bins()) : 1.0;
+    const double enbw = impuls == Settings::kImpulsPeriodic ? WindowItemEnbw(windowItem, a.spectra.bins()) : 1.0;
     const ProbeLimitCheck check = CheckBandLimits(a.spectra.view(), a.band, s.lmic, s.skorost, enbw);
     std::vector<std::string> warnings;
     if (check.aboveSpacingLimit) {

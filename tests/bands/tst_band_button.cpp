@@ -34,7 +34,7 @@ private slots:
         settings_.type_sig = kTestSignalSine;
         settings_.freq_sig = 10;
         settings_.ampl_noise_sig = 0;
-        settings_.impuls = 1;
+        settings_.impuls = Settings::kImpulsPeriodic;
         UseFreshStore(dir_);
     }
 

@@ -48,7 +48,7 @@ BandWindowInput ToneInput(int freq, double lo, double hi)
     s.ampl_noise_sig = 0;
     s.freq_ocifr = 2000;
     s.dlit = 1;
-    s.impuls = 1;
+    s.impuls = Settings::kImpulsPeriodic;
     const int n = 2000;
     std::array<std::vector<double>, 6> channels;
     double* ch[6];

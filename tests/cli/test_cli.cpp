@@ -149,7 +149,7 @@ TEST_F(CliTest, DemoGivesTheVectorsOfTheProcessingWindowRoutines)
         // The whole spectrum: bins 1 ... N/2 - 2 (the end bin is the last one, not used).
         const int first = 1, end = n / 2 - 1;
         std::array<double, 3> I{}, J{}, K{}, P{};
-        if (s.impuls == 1) {
+        if (s.impuls == Settings::kImpulsPeriodic) {
             for (int a = 0; a < 3; ++a) {
                 ASSERT_EQ(SumBandHarmonics(first, end, n / 2, g[0][a], nullptr, I[a]), 0);
                 ASSERT_EQ(SumBandHarmonics(first, end, n / 2, g[1][a], nullptr, J[a]), 0);
@@ -178,7 +178,7 @@ TEST_F(CliTest, DemoGivesTheVectorsOfTheProcessingWindowRoutines)
             EXPECT_EQ(number(row, p + "_angle_x"), angles.alpha) << p;
             EXPECT_EQ(number(row, p + "_angle_z"), angles.beta) << p;
         }
-        if (s.impuls == 1) {
+        if (s.impuls == Settings::kImpulsPeriodic) {
             // And the physics: the active intensity points along the arrival direction.
             EXPECT_NEAR(number(row, "I_angle_x"), 30.0, 0.5);
             EXPECT_NEAR(number(row, "I_angle_z"), 90.0 - 60.0, 0.5);

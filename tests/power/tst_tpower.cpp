@@ -80,7 +80,7 @@ private slots:
         UseRussianLocale();
         UseFreshStore(dir_);
         settings_ = DefaultSettings();
-        settings_.impuls = 1;   // periodic
+        settings_.impuls = Settings::kImpulsPeriodic;
         PublishSettings(&settings_);
         SettingsStore().WriteInteger(QStringLiteral("Sav"), QStringLiteral("Wind"), kHanningItem);
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("points")));
