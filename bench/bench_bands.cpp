@@ -48,7 +48,7 @@ void BM_OneThirdOctaveTable(benchmark::State& state)
     options.soundSpeed = 343.0;
     options.spacings = {0.012, 0.012, 0.012};
     options.correctFiniteDifference = true;
-    options.residualIndexDb = 15.0;
+    options.residual.flatDb = 15.0;
     double total = 0.0;
     int64_t runs = 0;
     size_t bands = 0;

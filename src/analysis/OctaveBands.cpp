@@ -227,7 +227,7 @@ BandAnalysis AnalyseOctaveBands(const IntensitySpectraView& spectra, const BandA
         }
         band.figures = figuresOf(q);
         const auto& index = band.figures.levels.index;
-        if (options.residualIndexDb && index && *index > *options.residualIndexDb - 7.0)
+        if (const std::optional<double> d0 = options.residual.at(nominal, b); d0 && index && *index > *d0 - 7.0)
             band.cautions |= kBandCautionDynamic;
 
         add(total, q, 1.0);

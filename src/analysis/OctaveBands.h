@@ -11,6 +11,7 @@
 #pragma once
 
 #include "BandReduction.h"
+#include "ProbeCalibration.h"
 #include "ResultMath.h"
 
 #include <array>
@@ -36,8 +37,8 @@ struct BandAnalysisOptions {
     // which undoes the finite difference's loss in a plane wave along that axis; only where
     // k dr < pi/2, beyond which the factor grows without bound.
     bool correctFiniteDifference = false;
-    // The probe's pressure-residual intensity index delta_pI0, dB, when it is known.
-    std::optional<double> residualIndexDb;
+    // The probe's pressure-residual intensity index delta_pI0, flat or per band and pair.
+    ProbeResidual residual;
 };
 
 // The energy-like quantities of a band or of a range of bins, each component with its sign:

@@ -36,11 +36,11 @@ struct GradeCheck {
     bool holds = false;
 };
 
-GradeCheck Check(const SurveyBandPower& r, const SurveyBandInput& band, std::optional<double> residualIndex,
+GradeCheck Check(const SurveyBandPower& r, const SurveyBandInput& band, const ProbeResidual& residual,
                  int grade, size_t points)
 {
     GradeCheck check;
-    if (residualIndex) {
+    if (const std::optional<double> residualIndex = residual.at(band.nominal, band.fraction)) {
         check.dynamicCapability = *residualIndex - BiasFactor(grade);
         check.criterion1 = *check.dynamicCapability > r.F2;
     }
@@ -230,7 +230,7 @@ std::optional<double> NormalTemporalVariability(const std::vector<std::array<dou
 }
 
 SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const SurveyBandInput& band,
-                                 std::optional<double> residualIndexDb)
+                                 const ProbeResidual& residual)
 {
     SurveyBandPower r;
     const size_t n = std::min({points.size(), band.intensity.size(), band.pressureLevelDb.size()});
@@ -276,7 +276,7 @@ SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const S
     const std::vector<int> grades = band.aWeightedTotal ? std::vector<int>{3} : std::vector<int>{1, 2};
     GradeCheck last;
     for (int grade : grades) {
-        last = Check(r, band, residualIndexDb, grade, r.positions);
+        last = Check(r, band, residual, grade, r.positions);
         if (last.holds) {
             r.grade = static_cast<SurveyGrade>(grade);
             break;

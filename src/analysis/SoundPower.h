@@ -5,6 +5,8 @@
 // held against and the best accuracy grade (precision 1, engineering 2, survey 3) they allow.
 #pragma once
 
+#include "ProbeCalibration.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -81,7 +83,7 @@ size_t SurveyDistinctPositions(const std::vector<SurveyPoint>& points);
 // The power and indicators of one band. residualIndexDb is the probe's pressure-residual
 // intensity index, when known. Points and input must be of one length.
 SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const SurveyBandInput& band,
-                                 std::optional<double> residualIndexDb);
+                                 const ProbeResidual& residual);
 
 // A survey file: CSV with a header line, either "file,area,nx,ny,nz[,label]" or
 // "file,area,face[,label]" with a face of a box around the source (+x, -x, +y, -y, +z, -z;

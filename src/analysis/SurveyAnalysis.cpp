@@ -28,7 +28,7 @@ const OctaveBand* FindBand(const BandAnalysis& analysis, int index)
 
 SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
                                     const std::vector<std::optional<BandAnalysis>>& analyses,
-                                    std::optional<double> residualIndexDb,
+                                    const ProbeResidual& residual,
                                     const std::vector<std::vector<BandVariability>>& variability)
 {
     SurveyPowerTable table;
@@ -90,7 +90,7 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
         row.label = first.label;
         row.fraction = table.fraction;
         row.cautions = cautions;
-        row.power = ComputeBandPower(read, input, residualIndexDb);
+        row.power = ComputeBandPower(read, input, residual);
         table.rows.push_back(std::move(row));
     }
     if (table.rows.empty())
@@ -101,13 +101,13 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
     total.label = "total_A";
     total.aWeightedTotal = true;
     total.fraction = table.fraction;
-    total.power = ComputeBandPower(read, totalA, residualIndexDb);
+    total.power = ComputeBandPower(read, totalA, residual);
     table.rows.push_back(std::move(total));
     return table;
 }
 
 std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int grade,
-                                              std::optional<double> residualIndexDb)
+                                              const ProbeResidual& residual)
 {
     const SurveyBandPower& p = row.power;
     if (row.aWeightedTotal)
@@ -118,7 +118,8 @@ std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int gra
     if (p.negativePower)
         failed.push_back("P > 0");
     // K of criterion 1: 10 dB for grades 1 and 2, 7 dB for grade 3.
-    if (residualIndexDb && !(*residualIndexDb - (grade == 3 ? 7.0 : 10.0) > p.F2))
+    const std::optional<double> index = residual.at(row.nominal, row.fraction);
+    if (index && !(*index - (grade == 3 ? 7.0 : 10.0) > p.F2))
         failed.push_back("L_d > F2");
     const double n = static_cast<double>(p.positions);
     const std::optional<double> c = SurveyFactorC(row.nominal, row.fraction, row.aWeightedTotal, grade);

@@ -36,7 +36,7 @@ struct SurveyPowerTable {
 // give each band its temporal variability F1.
 SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
                                     const std::vector<std::optional<BandAnalysis>>& analyses,
-                                    std::optional<double> residualIndexDb,
+                                    const ProbeResidual& residual,
                                     const std::vector<std::vector<BandVariability>>& variability = {});
 
 // What keeps a row from a grade (1, 2 or 3; the A-weighted total is held against 3 whatever is
@@ -44,4 +44,4 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
 // row reaches the grade or a better one. Criterion 1 fails only where the residual index is
 // known; criterion 2 is required where the method gives its factor C for the grade.
 std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int grade,
-                                              std::optional<double> residualIndexDb);
+                                              const ProbeResidual& residual);

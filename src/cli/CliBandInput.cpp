@@ -66,8 +66,8 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
             ctx.fail("", "--residual-index: expected the index in dB, above 0 and at most 100, got \"" +
                              *given.residualIndex + "\"");
         else
-            o.residualIndexDb = *db;
-        bad = bad || !o.residualIndexDb;
+            o.residual.flatDb = *db;
+        bad = bad || !o.residual.flatDb;
     }
     if (const std::string error = MakeAudioPlan(given.audio, plan.audio); !error.empty()) {
         ctx.fail("", error);

@@ -340,7 +340,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
     }
     ctx.endProgress();
     const SurveyPowerTable table =
-        ComputeSurveyPower(resolvedPoints(ctx, survey, points), analyses, plan.options.residualIndexDb, variability);
+        ComputeSurveyPower(resolvedPoints(ctx, survey, points), analyses, plan.options.residual, variability);
     if (!failed.empty()) {
         std::string names;
         for (const std::string& name : failed)
@@ -359,7 +359,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
     if (wantedGrade)
         for (const SurveyPowerRow& row : table.rows) {
             const std::vector<std::string> failing =
-                SurveyGradeShortfall(row, *wantedGrade, plan.options.residualIndexDb);
+                SurveyGradeShortfall(row, *wantedGrade, plan.options.residual);
             if (failing.empty())
                 continue;
             std::string criteria;
@@ -424,7 +424,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
         for (const auto& analysis : analyses)
             report.pointRead.push_back(analysis.has_value());
         report.table = table;
-        report.residualIndexDb = plan.options.residualIndexDb;
+        report.residual = plan.options.residual;
         report.grade = wantedGrade.value_or(2);
         report.constants = reportConstants(plan);
         const ReportApplication application;

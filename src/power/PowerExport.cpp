@@ -12,14 +12,14 @@
 #include <QDir>
 
 bool PowerExport::SaveCsv(QWidget* window, const QString& fileName, const SurveyPowerTable& table,
-                          std::optional<double> residualIndexDb)
+                          const ProbeResidual& residual)
 {
     if (!MayReplaceFile(fileName))
         return false;
     // The English interface writes the plain form other programs read; the Russian one its own.
     const QByteArray bytes = CurrentLanguage() == UiLanguage::English
                                  ? PlainPowerCsv(table)
-                                 : EncodeCsvLines(PowerCsvLines(table, residualIndexDb));
+                                 : EncodeCsvLines(PowerCsvLines(table, residual));
     return WriteFileNoted(window, fileName, bytes);
 }
 

@@ -20,7 +20,7 @@ class PowerExport {
 public:
     // False when nothing was written.
     static bool SaveCsv(QWidget* window, const QString& fileName, const SurveyPowerTable& table,
-                        std::optional<double> residualIndexDb);
+                        const ProbeResidual& residual);
     // The report of `input`, with the constants of the settings in use added to it.
     static bool SaveReport(QWidget* window, const QString& fileName, PowerReportInput input);
 };

@@ -121,7 +121,7 @@ QStringList PowerRowCells(const SurveyPowerRow& row, bool forFile)
     return cells;
 }
 
-QStringList PowerCsvLines(const SurveyPowerTable& table, std::optional<double> residualIndexDb)
+QStringList PowerCsvLines(const SurveyPowerTable& table, const ProbeResidual& residual)
 {
     const auto line = [](const QStringList& cells) {
         QString text;
@@ -133,9 +133,13 @@ QStringList PowerCsvLines(const SurveyPowerTable& table, std::optional<double> r
     lines << (table.fraction == 1 ? QStringLiteral("Звуковая мощность в октавных полосах")
                                   : QStringLiteral("Звуковая мощность в третьоктавных полосах"))
           << QStringLiteral("Точек: %1;").arg(table.pointsRead.size())
-          << (residualIndexDb
+          << (residual.probe ? QStringLiteral("Индекс остаточной интенсивности: по полосам и парам из файла "
+                                              "зонда (%1, %2);")
+                                   .arg(QString::fromStdString(residual.probe->source),
+                                        QString::fromStdString(residual.probe->date))
+              : residual.flatDb
                   ? QStringLiteral("Индекс остаточной интенсивности, дБ: %1;")
-                        .arg(SpectrumValueText(*residualIndexDb, 7))
+                        .arg(SpectrumValueText(*residual.flatDb, 7))
                   : QStringLiteral("Индекс остаточной интенсивности не задан: критерий 1 не проверен;"))
           << QStringLiteral(";");
     QStringList headers;

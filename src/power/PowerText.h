@@ -43,7 +43,7 @@ QStringList PowerRowCells(const SurveyPowerRow& row, bool forFile);
 // The lines of the table's CSV file in the program's own form (";" after every field): a title,
 // the header, a row per band and the A-weighted total, and a note on the columns. The Russian
 // interface writes it; the English one writes the plain form (PowerTableCsv.h).
-QStringList PowerCsvLines(const SurveyPowerTable& table, std::optional<double> residualIndexDb);
+QStringList PowerCsvLines(const SurveyPowerTable& table, const ProbeResidual& residual);
 
 // The survey file: "file,area,face,label" when every normal is a face of the box, else
 // "file,area,nx,ny,nz,label"; the files relative to `folder` where they lie under it.

@@ -278,7 +278,7 @@ void TPower::Calculate()
     plan.options.density = settings.plotnost;
     plan.options.soundSpeed = settings.skorost;
     plan.options.spacings = settings.lmic;
-    plan.options.residualIndexDb = residual;
+    plan.options.residual = residual;
 
     const size_t n = points().size();
     running_ = true;
@@ -444,7 +444,7 @@ bool TPower::SaveReport(const QString& fileName)
     input.surveyPath = surveyPath();
     input.points = points();
     input.table = table_;
-    input.residualIndexDb = tableResidual_;
+    input.residual = tableResidual_;
     input.grade = grade_->currentIndex() + 1;
     return PowerExport::SaveReport(this, fileName, std::move(input));
 }

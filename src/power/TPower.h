@@ -83,7 +83,7 @@ private:
     std::optional<double> residualIndex(bool& bad) const;
 
     SurveyPowerTable table_;
-    std::optional<double> tableResidual_;
+    ProbeResidual tableResidual_;
 
     bool running_ = false;
     std::atomic<bool> cancel_{false};

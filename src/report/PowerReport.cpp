@@ -289,8 +289,12 @@ double Page::conditions(double y)
     y = heading(y, tr("Условия расчёта"));
     QStringList lines;
     lines << tr("Требуемый класс точности: %1 (%2)").arg(in_.grade).arg(gradeName(in_.grade));
-    lines << (in_.residualIndexDb
-                  ? tr("Остаточный индекс зонда δpI0: %1 дБ").arg(number(in_.residualIndexDb, 1))
+    lines << (in_.residual.probe
+                  ? tr("Остаточный индекс зонда δpI0: по полосам и парам из файла зонда (%1, %2)")
+                        .arg(QString::fromStdString(in_.residual.probe->source),
+                             QString::fromStdString(in_.residual.probe->date))
+              : in_.residual.flatDb
+                  ? tr("Остаточный индекс зонда δpI0: %1 дБ").arg(number(in_.residual.flatDb, 1))
                   : tr("Остаточный индекс зонда δpI0: не задан (критерий 1 не проверен)"));
     lines << in_.constants;
     const QFont body = font(-1);

@@ -23,7 +23,7 @@ struct PowerReportInput {
     std::vector<SurveyPoint> points;
     std::vector<bool> pointRead;   // per point: its recording was read (empty: all were)
     SurveyPowerTable table;
-    std::optional<double> residualIndexDb;
+    ProbeResidual residual;
     int grade = 2;           // the grade the survey was meant to reach
     QStringList constants;   // "name: value" lines of the constants used (spacing, density...)
     QString created;         // date and time to print; empty: now

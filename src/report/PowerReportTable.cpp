@@ -105,7 +105,7 @@ double Page::table(double y)
         const bool caution = r.cautions != 0;
         doubtful = doubtful || caution;
         negativeMean = negativeMean || (r.power.negativeMeanIntensity && !r.power.negativePower);
-        const bool shortOf = !SurveyGradeShortfall(r, in_.grade, in_.residualIndexDb).empty();
+        const bool shortOf = !SurveyGradeShortfall(r, in_.grade, in_.residual).empty();
         shortOfGrade = shortOfGrade || shortOf;
         if (paint_) {
             if (r.aWeightedTotal) {

@@ -372,7 +372,7 @@ TEST_P(PlaneWaveLevels, MatchTheAcousticImpedance)
     const auto spectra = Spectra(probe, {{1.0, lc.bin, Unit(lc.direction), 1.0}});
     auto options = probe.Options(3);
     options.correctFiniteDifference = lc.correct;
-    options.residualIndexDb = 15.0;
+    options.residual.flatDb = 15.0;
     const BandAnalysis analysis = AnalyseOctaveBands(spectra.view(), options);
     const OctaveBand* band = nullptr;
     for (const auto& b : analysis.bands)
@@ -425,7 +425,7 @@ TEST(StandingWave, ShowsReactiveIntensityAndALargeIndex)
         Spectra(probe, {{1.0, bin, {1.0, 0.0, 0.0}, 0.0}, {0.9, bin, {-1.0, 0.0, 0.0}, 0.0}});
     auto options = probe.Options(3);
     options.correctFiniteDifference = true;
-    options.residualIndexDb = 15.0;
+    options.residual.flatDb = 15.0;
     const BandAnalysis analysis = AnalyseOctaveBands(spectra.view(), options);
     const OctaveBand* band = Find(analysis, "1000");
     ASSERT_NE(band, nullptr);

@@ -34,7 +34,7 @@ PowerReportInput survey(size_t pointCount, size_t bandCount)
     PowerReportInput in;
     in.source = QStringLiteral("Вентилятор ВЦ-14, режим 2");
     in.surveyPath = QStringLiteral("съёмки/вентилятор с длинным именем файла съёмки/survey.json");
-    in.residualIndexDb = 18.0;
+    in.residual.flatDb = 18.0;
     in.constants = {QStringLiteral("Плотность воздуха ρ: 1,21 кг/м³"),
                     QStringLiteral("Скорость звука c: 343 м/с")};
     for (size_t i = 0; i < pointCount; ++i) {
@@ -73,7 +73,7 @@ PowerReportInput survey(size_t pointCount, size_t bandCount)
                        : b > 20            ? kBandCautionSpacing
                        : b == 3            ? kBandCautionDynamic
                                            : 0u;
-        row.power = ComputeBandPower(read, band, in.residualIndexDb);
+        row.power = ComputeBandPower(read, band, in.residual);
         in.table.rows.push_back(row);
     }
     return in;
