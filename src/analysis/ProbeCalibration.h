@@ -43,6 +43,8 @@ struct ProbeResidual {
     ProbeResidual() = default;
     // A flat value or none, so that a caller holding an optional index passes it as it is.
     ProbeResidual(std::optional<double> flat) : flatDb(flat) {}   // NOLINT(google-explicit-constructor)
+    ProbeResidual(double flat) : flatDb(flat) {}                  // NOLINT(google-explicit-constructor)
+    ProbeResidual(std::nullopt_t) {}                              // NOLINT(google-explicit-constructor)
 
     std::optional<double> flatDb;
     std::optional<ProbeCalibration> probe;
