@@ -61,6 +61,14 @@
         <source>δpI больше δpI0 − 7 дБ: динамический диапазон зонда недостаточен для 3-го класса точности.</source>
         <translation>δpI is above δpI0 − 7 dB: the probe&apos;s dynamic capability is not enough for accuracy grade 3.</translation>
     </message>
+    <message>
+        <source>Нет сигнала: в полосе нет спектральных линий или давление на 60 дБ ниже самой сильной полосы.</source>
+        <translation>No signal: the band holds no spectral line or its pressure is 60 dB below the strongest band&apos;s.</translation>
+    </message>
+    <message>
+        <source>δpI больше 10 дБ, а индекс зонда не задан: погрешность фазы зонда может преобладать.</source>
+        <translation>δpI above 10 dB with the probe's residual index unknown: the probe's phase mismatch may dominate.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessingData</name>
@@ -117,6 +125,26 @@
     <message>
         <source>Источник нестационарен за время записи (F1 больше 0,6): удлините запись или дождитесь установившегося режима.</source>
         <translation>The source is not steady over the recording (F1 above 0.6): record longer or wait for a steady operating condition.</translation>
+    </message>
+    <message>
+        <source>Нет сигнала: мощность в полосе нулевая или более чем на 60 дБ ниже самой сильной полосы.</source>
+        <translation>No signal: the band&apos;s power is zero or more than 60 dB below the strongest band&apos;s.</translation>
+    </message>
+    <message>
+        <source>Интенсивность выше давления плоской волны (F2 меньше −1 дБ): ошибка настройки — проверьте расстояние между микрофонами, плотность воздуха и чувствительности.</source>
+        <translation>Intensity above the plane-wave pressure (F2 below −1 dB): a set-up fault; check the spacing, density and sensitivities.</translation>
+    </message>
+    <message>
+        <source>Класс не определен: задайте индекс зонда (файл зонда или остаточный индекс), без него критерий 1 не проверяется.</source>
+        <translation>Grade not determined: give the probe's residual index (a probe file or the residual index); criterion 1 cannot be checked without it.</translation>
+    </message>
+    <message>
+        <source>F2 больше 10 дБ, а индекс зонда не задан: погрешность фазы зонда может преобладать.</source>
+        <translation>F2 above 10 dB with the probe's residual index unknown: the probe's phase mismatch may dominate.</translation>
+    </message>
+    <message>
+        <source>Полоса выше предела зонда (kΔr &gt; 1): классы 1 и 2 не присваиваются; возьмите меньшее расстояние между микрофонами.</source>
+        <translation>The band lies above the probe's limit (kΔr &gt; 1): no grade 1 or 2; use a smaller microphone spacing.</translation>
     </message>
 </context>
 <context>

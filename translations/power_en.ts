@@ -225,6 +225,14 @@
         <source>Полоса сомнительна: %1.</source>
         <translation>Doubtful band: %1.</translation>
     </message>
+    <message>
+        <source>нет сигнала</source>
+        <translation>no signal</translation>
+    </message>
+    <message>
+        <source>не определен: задайте индекс зонда</source>
+        <translation>not determined: give the probe's residual index</translation>
+    </message>
 </context>
 <context>
     <name>TPower</name>
@@ -463,6 +471,10 @@
     <message>
         <source>Сигнал: случайный</source>
         <translation>Signal: random</translation>
+    </message>
+    <message>
+        <source>Полевые показатели не проверены по зонду: задайте индекс зонда, без него класс не определяется.</source>
+        <translation>The field indicators were not checked against the probe: give the probe&apos;s residual index; without it no grade is determined.</translation>
     </message>
 </context>
 </TS>

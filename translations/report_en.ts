@@ -183,6 +183,26 @@
         <source>Точек: %1; площадь %2 м². В списке: метка, файл, площадь, м², нормаль.</source>
         <translation>Points: %1; area %2 m². Listed: label, file, area in m², normal.</translation>
     </message>
+    <message>
+        <source>Остаточный индекс зонда δpI0: по полосам и парам из файла зонда (%1, %2)</source>
+        <translation>Probe residual index δpI0: per band and pair from the probe file (%1, %2)</translation>
+    </message>
+    <message>
+        <source>нет сигнала</source>
+        <translation>no signal</translation>
+    </message>
+    <message>
+        <source>«?» в графе класса: класс не определен, задайте индекс зонда</source>
+        <translation>“?” in the grade column: grade not determined, give the probe's residual index</translation>
+    </message>
+    <message>
+        <source>δpI0?: индекс PI больше 10 дБ, а индекс зонда не задан</source>
+        <translation>δpI0?: PI index above 10 dB with the probe's residual index unknown</translation>
+    </message>
+    <message>
+        <source>F2 &lt; −1: интенсивность выше давления плоской волны, ошибка настройки (проверьте расстояние, плотность и чувствительности)</source>
+        <translation>F2 &lt; −1: intensity above the plane-wave pressure, a set-up fault (check the spacing, density and sensitivities)</translation>
+    </message>
 </context>
 <context>
     <name>ReportApplication</name>

@@ -229,11 +229,22 @@ BandAnalysis AnalyseOctaveBands(const IntensitySpectraView& spectra, const BandA
         const auto& index = band.figures.levels.index;
         if (const std::optional<double> d0 = options.residual.at(nominal, b); d0 && index && *index > *d0 - 7.0)
             band.cautions |= kBandCautionDynamic;
+        if (!options.residual.known() && index && *index > kUncheckedBandIndexDb)
+            band.cautions |= kBandCautionUnchecked;
 
         add(total, q, 1.0);
         add(totalA, q, AWeightingPowerFactor(edges.midHz));
         out.bands.push_back(std::move(band));
     }
+    // A band far below the strongest holds rounding and background, not the source: its levels
+    // and direction are noise however confidently they print.
+    double strongest = 0.0;
+    for (const OctaveBand& band : out.bands)
+        strongest = std::max(strongest, band.figures.values.meanSquarePressure);
+    const double floor = strongest * std::pow(10.0, -kNoSignalBelowStrongestBandDb / 10.0);
+    for (OctaveBand& band : out.bands)
+        if (band.firstBin >= band.endBin || !(band.figures.values.meanSquarePressure > floor))
+            band.cautions |= kBandCautionNoSignal;
     out.total = figuresOf(total);
     out.totalA = figuresOf(totalA);
     return out;
@@ -245,8 +256,10 @@ std::string BandCautionTextRu(unsigned cautions, bool translated)
         return translated ? CoreText("OctaveBands", source) : std::string(source);
     };
     std::string text;
+    if (cautions & kBandCautionNoSignal)
+        text += sentence(SONORIX_TEXT_NOOP("OctaveBands", "Нет сигнала: в полосе нет спектральных линий или давление на 60 дБ ниже самой сильной полосы."));
     if (cautions & kBandCautionSpacing)
-        text +=
+        text += std::string(text.empty() ? "" : " ") +
             sentence(SONORIX_TEXT_NOOP("OctaveBands", "На верхней границе полосы kΔr > 1 для одной из пар: "
                                                       "погрешность конечной разности может превышать 1 дБ."));
     if (cautions & kBandCautionDynamic) {
@@ -256,20 +269,34 @@ std::string BandCautionTextRu(unsigned cautions, bool translated)
             sentence(SONORIX_TEXT_NOOP("OctaveBands", "δpI больше δpI0 − 7 дБ: динамический диапазон зонда "
                                                       "недостаточен для 3-го класса точности."));
     }
+    if (cautions & kBandCautionUnchecked) {
+        if (!text.empty())
+            text += ' ';
+        text += sentence(SONORIX_TEXT_NOOP("OctaveBands", "δpI больше 10 дБ, а индекс зонда не задан: "
+                                                          "погрешность фазы зонда может преобладать."));
+    }
     return text;
 }
 
 std::string BandCautionTextEn(unsigned cautions)
 {
     std::string text;
+    if (cautions & kBandCautionNoSignal)
+        text += "No signal: the band holds no spectral line or its pressure is 60 dB below the strongest band's.";
     if (cautions & kBandCautionSpacing)
-        text += "k*dr > 1 at the band's upper edge for one of the pairs: the finite-difference "
+        text += std::string(text.empty() ? "" : " ") + "k*dr > 1 at the band's upper edge for one of the pairs: the finite-difference "
                 "error may exceed 1 dB.";
     if (cautions & kBandCautionDynamic) {
         if (!text.empty())
             text += ' ';
         text += "delta_pI exceeds delta_pI0 - 7 dB: the probe's dynamic capability for accuracy "
                 "grade 3 is exceeded.";
+    }
+    if (cautions & kBandCautionUnchecked) {
+        if (!text.empty())
+            text += ' ';
+        text += "delta_pI above 10 dB with the probe's residual index unknown: the probe's phase "
+                "mismatch may dominate.";
     }
     return text;
 }

@@ -67,7 +67,18 @@ enum BandCaution : unsigned {
                                      // finite-difference error above about 1 dB
     kBandCautionDynamic = 1u << 1,   // delta_pI > delta_pI0 - 7 dB: the dynamic capability
                                      // of accuracy grade 3 is exceeded
+    kBandCautionUnchecked = 1u << 2,   // delta_pI > 10 dB with the probe's residual index
+                                       // unknown: its phase mismatch may dominate
+    kBandCautionNoSignal = 1u << 3,    // the band holds no spectral line, or its pressure lies
+                                       // kNoSignalBelowStrongestBandDb or more below the strongest band's
 };
+// Every bit, in the order their sentences are written.
+constexpr unsigned kBandCautionBits[] = {kBandCautionNoSignal, kBandCautionSpacing, kBandCautionDynamic,
+                                         kBandCautionUnchecked};
+// Without the probe's residual index a band's delta_pI above this gets kBandCautionUnchecked: a
+// typical probe's delta_pI0 is 15-20 dB in the mid bands and 5-10 dB at 50 Hz.
+constexpr double kUncheckedBandIndexDb = 10.0;
+constexpr double kNoSignalBelowStrongestBandDb = 60.0;
 
 // The quantities with what is derived from them.
 struct BandFigures {

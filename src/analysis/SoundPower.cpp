@@ -33,29 +33,74 @@ struct GradeCheck {
     std::optional<bool> criterion1;
     std::optional<bool> criterion2;
     std::optional<double> dynamicCapability;
-    bool holds = false;
+    bool othersHold = false;   // every requirement but criterion 1
+    bool holds() const { return othersHold && criterion1.value_or(false); }
 };
 
-GradeCheck Check(const SurveyBandPower& r, const SurveyBandInput& band, const ProbeResidual& residual,
+GradeCheck Check(const SurveyBandPower& r, const SurveyBandInput& band, std::optional<double> residualIndex,
                  int grade, size_t points)
 {
     GradeCheck check;
-    if (const std::optional<double> residualIndex = residual.at(band.nominal, band.fraction)) {
+    if (residualIndex) {
         check.dynamicCapability = *residualIndex - BiasFactor(grade);
         check.criterion1 = *check.dynamicCapability > r.F2;
     }
     if (const std::optional<double> c =
             SurveyFactorC(band.nominal, band.fraction, band.aWeightedTotal, grade))
         check.criterion2 = static_cast<double>(points) > *c * r.F4 * r.F4;
-    // Without the residual index criterion 1 cannot fail; the grade is then as far as the
-    // other criteria go, and the result says criterion 1 was not checked.
-    check.holds = check.criterion1.value_or(true) && check.criterion2.value_or(false) && r.enoughPoints &&
-                  r.extraneousLimitHolds && !r.negativePower && r.steady.value_or(true);
+    // A criterion that was not checked holds nothing up but grants nothing either: without the
+    // residual index the band gets no grade, and says why.
+    check.othersHold = check.criterion2.value_or(false) && r.enoughPoints && r.extraneousLimitHolds &&
+                       !r.negativePower && !r.noSignal && !r.setupFault && r.steady.value_or(true) &&
+                       !(r.spacingDoubtful && grade <= 2);
     return check;
+}
+
+// The pairs whose intensity enters some point's normal component.
+unsigned AxesOfNormals(const std::vector<SurveyPoint>& points)
+{
+    unsigned axes = 0;
+    for (const SurveyPoint& point : points)
+        for (unsigned a = 0; a < 3; ++a)
+            if (std::fabs(point.normal[a]) > 1e-9)
+                axes |= 1u << a;
+    return axes ? axes : 7u;
 }
 
 void Advise(SurveyBandPower& r)
 {
+    if (r.noSignal) {
+        // Nothing else said of such a band would be about the source.
+        r.adviceRu.push_back(CoreText("SoundPower", "Нет сигнала: мощность в полосе нулевая или более чем на 60 дБ "
+                                                    "ниже самой сильной полосы."));
+        r.adviceEn.push_back("No signal: the band's power is zero or more than 60 dB below the strongest band's.");
+        return;
+    }
+    if (r.setupFault) {
+        r.adviceRu.push_back(CoreText("SoundPower", "Интенсивность выше давления плоской волны (F2 меньше −1 дБ): "
+                                                    "ошибка настройки — проверьте расстояние между микрофонами, "
+                                                    "плотность воздуха и чувствительности."));
+        r.adviceEn.push_back("Intensity above the plane-wave pressure (F2 below -1 dB): a set-up fault; check the "
+                             "spacing, density and sensitivities.");
+    }
+    if (r.gradeUndetermined) {
+        r.adviceRu.push_back(CoreText("SoundPower", "Класс не определен: задайте индекс зонда (файл зонда или "
+                                                    "остаточный индекс), без него критерий 1 не проверяется."));
+        r.adviceEn.push_back("Grade not determined: give the probe's residual index (a probe file or the residual "
+                             "index); criterion 1 cannot be checked without it.");
+    }
+    if (r.uncheckedIndexCaution) {
+        r.adviceRu.push_back(CoreText("SoundPower", "F2 больше 10 дБ, а индекс зонда не задан: погрешность фазы "
+                                                    "зонда может преобладать."));
+        r.adviceEn.push_back("F2 above 10 dB with the probe's residual index unknown: the probe's phase mismatch "
+                             "may dominate.");
+    }
+    if (r.spacingDoubtful) {
+        r.adviceRu.push_back(CoreText("SoundPower", "Полоса выше предела зонда (kΔr > 1): классы 1 и 2 не "
+                                                    "присваиваются; возьмите меньшее расстояние между микрофонами."));
+        r.adviceEn.push_back("The band lies above the probe's limit (k dr > 1): no grade 1 or 2; use a smaller "
+                             "microphone spacing.");
+    }
     if (r.steady && !*r.steady) {
         r.adviceRu.push_back(CoreText("SoundPower", "Источник нестационарен за время записи (F1 больше 0,6): "
                                                     "удлините запись или дождитесь установившегося режима."));
@@ -246,11 +291,15 @@ SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const S
         sumAbs += std::fabs(In);
         sumSigned += In;
     }
-    r.negativePower = !(r.totalPower > 0);
-    if (!r.negativePower)
+    r.noSignal = r.totalPower == 0.0 || !(std::fabs(r.totalPower) > band.noSignalPowerW);
+    r.negativePower = !r.noSignal && !(r.totalPower > 0);
+    if (r.totalPower > 0)
         r.powerLevelDb = Level(r.totalPower / kReferencePower);
-    if (n == 0)
+    r.spacingDoubtful = band.spacingDoubtful;
+    if (n == 0) {
+        Advise(r);
         return r;
+    }
     const double N = static_cast<double>(n);
     const double mean = sumSigned / N;
     r.meanPressureLevelDb = Level(sumSquares / N);
@@ -272,15 +321,22 @@ SurveyBandPower ComputeBandPower(const std::vector<SurveyPoint>& points, const S
             r.F1 = r.F1 ? std::max(*r.F1, *f1) : *f1;
     if (r.F1)
         r.steady = *r.F1 <= kTemporalVariabilityLimitF1;
+    r.setupFault = r.F2 < kSetupFaultF2Db;
 
+    const std::optional<double> residualIndex =
+        residual.at(band.nominal, band.fraction, AxesOfNormals(points));
+    r.residualIndexDb = residualIndex;
+    r.uncheckedIndexCaution = !residualIndex && r.F2 > kUncheckedIndexCautionDb;
     const std::vector<int> grades = band.aWeightedTotal ? std::vector<int>{3} : std::vector<int>{1, 2};
     GradeCheck last;
     for (int grade : grades) {
-        last = Check(r, band, residual, grade, r.positions);
-        if (last.holds) {
+        last = Check(r, band, residualIndex, grade, r.positions);
+        if (last.holds()) {
             r.grade = static_cast<SurveyGrade>(grade);
             break;
         }
+        if (!last.criterion1 && last.othersHold)
+            r.gradeUndetermined = true;
     }
     r.criterion1 = last.criterion1;
     r.criterion2 = last.criterion2;

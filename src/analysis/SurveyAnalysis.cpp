@@ -52,6 +52,7 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
     totalA.intensity.assign(read.size(), {0.0, 0.0, 0.0});
     std::vector<double> meanSquareA(read.size(), 0.0);
 
+    std::vector<SurveyBandInput> inputs;
     for (const OctaveBand& first : bandsOf.front()->bands) {
         SurveyBandInput input;
         input.nominal = first.nominalHz;
@@ -90,24 +91,51 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
         row.label = first.label;
         row.fraction = table.fraction;
         row.cautions = cautions;
-        row.power = ComputeBandPower(read, input, residual);
+        input.spacingDoubtful = (cautions & kBandCautionSpacing) != 0;
         table.rows.push_back(std::move(row));
+        inputs.push_back(std::move(input));
     }
     if (table.rows.empty())
         return table;
+    // The strongest band sets what counts as no signal, so each band is judged after all are summed.
+    double strongest = 0.0;
+    for (const SurveyBandInput& input : inputs) {
+        double power = 0.0;
+        for (size_t p = 0; p < read.size(); ++p)
+            power += (input.intensity[p][0] * read[p].normal[0] + input.intensity[p][1] * read[p].normal[1] +
+                      input.intensity[p][2] * read[p].normal[2]) *
+                     read[p].area;
+        strongest = std::max(strongest, std::fabs(power));
+    }
+    std::optional<double> leastIndex;
+    bool everyIndexKnown = true;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        inputs[k].noSignalPowerW = strongest * std::pow(10.0, -kNoSignalBelowStrongestDb / 10.0);
+        table.rows[k].power = ComputeBandPower(read, inputs[k], residual);
+        const std::optional<double> index = residual.at(inputs[k].nominal, inputs[k].fraction);
+        everyIndexKnown = everyIndexKnown && index;
+        if (index)
+            leastIndex = leastIndex ? std::min(*leastIndex, *index) : *index;
+    }
     for (double meanSquare : meanSquareA)
         totalA.pressureLevelDb.push_back(PressureLevel(meanSquare));
     SurveyPowerRow total;
     total.label = "total_A";
     total.aWeightedTotal = true;
     total.fraction = table.fraction;
-    total.power = ComputeBandPower(read, totalA, residual);
+    // A probe's index is per band; the total over the bands is held against the least of them,
+    // and is not checked where a band's is unknown.
+    ProbeResidual totalResidual = residual;
+    if (residual.probe) {
+        totalResidual.probe.reset();
+        totalResidual.flatDb = everyIndexKnown ? leastIndex : std::nullopt;
+    }
+    total.power = ComputeBandPower(read, totalA, totalResidual);
     table.rows.push_back(std::move(total));
     return table;
 }
 
-std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int grade,
-                                              const ProbeResidual& residual)
+std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int grade)
 {
     const SurveyBandPower& p = row.power;
     if (row.aWeightedTotal)
@@ -115,11 +143,20 @@ std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int gra
     if (p.grade != SurveyGrade::None && static_cast<int>(p.grade) <= grade)
         return {};
     std::vector<std::string> failed;
+    if (p.noSignal)
+        failed.push_back("a signal in the band");
     if (p.negativePower)
         failed.push_back("P > 0");
+    if (p.setupFault)
+        failed.push_back("F2 >= -1 dB (a set-up fault)");
+    if (p.spacingDoubtful && grade <= 2)
+        failed.push_back("k dr <= 1");
+    if (p.steady && !*p.steady)
+        failed.push_back("F1 <= 0.6");
     // K of criterion 1: 10 dB for grades 1 and 2, 7 dB for grade 3.
-    const std::optional<double> index = residual.at(row.nominal, row.fraction);
-    if (index && !(*index - (grade == 3 ? 7.0 : 10.0) > p.F2))
+    if (!p.residualIndexDb)
+        failed.push_back("L_d > F2 (not determined: give the probe's residual index)");
+    else if (!(*p.residualIndexDb - (grade == 3 ? 7.0 : 10.0) > p.F2))
         failed.push_back("L_d > F2");
     const double n = static_cast<double>(p.positions);
     const std::optional<double> c = SurveyFactorC(row.nominal, row.fraction, row.aWeightedTotal, grade);

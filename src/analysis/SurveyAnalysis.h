@@ -41,7 +41,6 @@ SurveyPowerTable ComputeSurveyPower(const std::vector<SurveyPoint>& points,
 
 // What keeps a row from a grade (1, 2 or 3; the A-weighted total is held against 3 whatever is
 // asked, having no other): the criteria that fail, in English, e.g. "L_d > F2"; empty when the
-// row reaches the grade or a better one. Criterion 1 fails only where the residual index is
-// known; criterion 2 is required where the method gives its factor C for the grade.
-std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int grade,
-                                              const ProbeResidual& residual);
+// row reaches the grade or a better one. Criterion 1 is named as not determined where the
+// residual index was unknown; criterion 2 is required where the method gives its factor C.
+std::vector<std::string> SurveyGradeShortfall(const SurveyPowerRow& row, int grade);

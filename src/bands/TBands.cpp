@@ -257,7 +257,7 @@ void TBands::FillConfidenceCells(int row)
 void TBands::FillCaution()
 {
     QStringList lines;
-    for (unsigned bit : {unsigned(kBandCautionSpacing), unsigned(kBandCautionDynamic)}) {
+    for (unsigned bit : kBandCautionBits) {
         std::vector<int> which;
         for (int b = 0; b < static_cast<int>(analysis_.bands.size()); ++b)
             if (analysis_.bands[b].cautions & bit)

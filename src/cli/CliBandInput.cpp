@@ -128,6 +128,11 @@ bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& res
     return !bad;
 }
 
+const char* const kFieldIndicatorsUncheckedText =
+    "the field indicators could not be checked against the probe: no grade is given where criterion 1 "
+    "decides, and bands with a PI index above 10 dB are marked; give the probe's residual index (--residual-index "
+    "DB)";
+
 void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, BandInputPlan& plan)
 {
     if (plan.signal)

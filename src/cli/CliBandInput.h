@@ -48,6 +48,9 @@ bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& res
 // Checks the options, each refusal on the error stream; false when any was refused.
 bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, BandInputPlan& plan);
 // Completes the plan from the record once every option has been accepted.
+// Said once by a command whose bands were held against no residual index of the probe.
+extern const char* const kFieldIndicatorsUncheckedText;
+
 void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, BandInputPlan& plan);
 
 // One input (a file, or the test signal when plan.demo) from its samples to its bands; false

@@ -175,7 +175,7 @@ std::string jsonBand(const OctaveBand& band, const RandomResult* random = nullpt
         .number("upper", band.upperHz);
     addFigures(object, band.figures);
     std::vector<std::string> warnings;
-    for (unsigned bit : {unsigned(kBandCautionSpacing), unsigned(kBandCautionDynamic)})
+    for (unsigned bit : kBandCautionBits)
         if (band.cautions & bit)
             warnings.push_back(JsonString(BandCautionTextEn(bit)));
     object.boolean("valid", band.cautions == 0).raw("warnings", JsonArray(warnings));
@@ -329,6 +329,7 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
         ctx.out << EncodeLines({header.join(QLatin1Char(ctx.localeForm ? ';' : ','))}, ctx.localeForm);
     size_t objects = 0;
     bool anyFailed = false;
+    bool unchecked = false;
     for (size_t i = 0; i < inputs.size() && ctx.out; ++i) {
         const std::string& name = inputs[i];
         ctx.showProgress(i, inputs.size(), name);
@@ -352,6 +353,8 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
             continue;
         }
         ctx.endProgress();
+        for (const OctaveBand& band : a.bands)
+            unchecked = unchecked || (band.cautions & kBandCautionUnchecked);
         if (json_) {
             ctx.out << (objects++ ? ",\n " : "\n ") << jsonFile(name, ctx.settings.impuls, plan, a, pascals, confidence);
         } else {
@@ -371,6 +374,8 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
     if (json_)
         ctx.out << "\n]\n";
     ctx.out.flush();
+    if (unchecked)
+        ctx.note(kFieldIndicatorsUncheckedText);
     if (!ctx.out)
         anyFailed = true;
     return anyFailed ? kExitSomeFailed : kExitOk;

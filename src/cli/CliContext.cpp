@@ -50,6 +50,12 @@ void Context::fail(const std::string& file, const std::string& text) const
         << PrintableText(LocalizedMessage(text), true) << '\n';
 }
 
+void Context::note(const std::string& text) const
+{
+    presenter.endProgressLine();
+    err << "sonorix-cli: " << PrintableText(LocalizedMessage(text), true) << '\n';
+}
+
 void Context::showProgress(size_t index, size_t total, const std::string& file) const
 {
     if (progress) {

@@ -56,6 +56,8 @@ struct Context {
     PascalRequest pascalRequest() const;
 
     void fail(const std::string& file, const std::string& text) const;
+    // A remark on the results that is no failure (the exit status stays).
+    void note(const std::string& text) const;
     void showProgress(size_t index, size_t total, const std::string& file) const;
     // The same with how far into the file a long read has come.
     void showProgress(size_t index, size_t total, const std::string& file, int64_t done, int64_t frames) const;

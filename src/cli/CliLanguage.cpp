@@ -139,6 +139,11 @@ const MessagePair kMessages[] = {
      "--band: нужно LO:HI в Гц, HI больше LO, получено «%1»"},
     {"--residual-index: expected the index in dB, above 0 and at most 100, got \"%1\"",
      "--residual-index: нужен индекс в дБ, больше 0 и не больше 100, получено «%1»"},
+    {"the field indicators could not be checked against the probe: no grade is given where criterion 1 "
+     "decides, and bands with a PI index above 10 dB are marked; give the probe's residual index (--residual-index "
+     "DB)",
+     "полевые показатели не проверены по зонду: класс не дается там, где решает критерий 1, а полосы с индексом PI "
+     "больше 10 дБ отмечены; задайте остаточный индекс зонда (--residual-index ДБ)"},
     {"--grade: expected 1 (precision), 2 (engineering) or 3 (survey), got \"%1\"",
      "--grade: нужно 1 (точный), 2 (технический) или 3 (ориентировочный), получено «%1»"},
     {"--report: expected the name of a PDF file", "--report: нужно имя файла PDF"},

@@ -238,7 +238,7 @@ std::string PowerCommand::jsonRow(const SurveyPowerRow& row, const SurveyPowerTa
     std::vector<std::string> advice, warnings;
     for (const std::string& text : p.adviceEn)
         advice.push_back(JsonString(text));
-    for (unsigned bit : {unsigned(kBandCautionSpacing), unsigned(kBandCautionDynamic)})
+    for (unsigned bit : kBandCautionBits)
         if (row.cautions & bit)
             warnings.push_back(JsonString(BandCautionTextEn(bit)));
     JsonObject object;
@@ -250,6 +250,8 @@ std::string PowerCommand::jsonRow(const SurveyPowerRow& row, const SurveyPowerTa
         .number("P", p.totalPower)
         .raw("L_W", jsonOptional(p.powerLevelDb))
         .boolean("negative_power", p.negativePower)
+        .boolean("no_signal", p.noSignal)
+        .boolean("setup_fault", p.setupFault)
         .raw("L_p", jsonLevel(p.meanPressureLevelDb))
         .raw("F2", jsonLevel(p.F2))
         .raw("F3", jsonLevel(p.F3))
@@ -257,12 +259,16 @@ std::string PowerCommand::jsonRow(const SurveyPowerRow& row, const SurveyPowerTa
         .raw("F4", jsonLevel(p.F4))
         .raw("F1", p.F1 ? jsonLevel(*p.F1) : std::string("null"))
         .raw("criterion_F1", jsonCriterion(p.steady))
+        .raw("residual_index", jsonOptional(p.residualIndexDb))
         .raw("L_d", jsonOptional(p.dynamicCapabilityDb))
         .raw("criterion_1", jsonCriterion(p.criterion1))
         .raw("criterion_2", jsonCriterion(p.criterion2))
         .boolean("criterion_N", p.enoughPoints)
         .boolean("criterion_F3_F2", p.extraneousLimitHolds)
         .raw("grade", p.grade == SurveyGrade::None ? "null" : std::to_string(static_cast<int>(p.grade)))
+        .raw("grade_note", p.grade == SurveyGrade::None && p.gradeUndetermined
+                               ? JsonString("not determined: give the probe's residual index")
+                               : std::string("null"))
         .raw("advice", JsonArray(advice))
         .raw("warnings", JsonArray(warnings))
         .raw("partial_power", JsonArray(partial))
@@ -359,7 +365,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
     if (wantedGrade)
         for (const SurveyPowerRow& row : table.rows) {
             const std::vector<std::string> failing =
-                SurveyGradeShortfall(row, *wantedGrade, plan.options.residual);
+                SurveyGradeShortfall(row, *wantedGrade);
             if (failing.empty())
                 continue;
             std::string criteria;
@@ -414,6 +420,8 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
     }
     ctx.out << written;
     ctx.out.flush();
+    if (!plan.options.residual.known())
+        ctx.note(kFieldIndicatorsUncheckedText);
 
     bool reported = true;
     if (report_) {

@@ -96,15 +96,18 @@ QStringList PowerRowCells(const SurveyPowerRow& row, bool forFile)
     QStringList cells;
     cells << (row.aWeightedTotal ? text(forFile, QT_TRANSLATE_NOOP("PowerText", "Сумма A"))
                                  : SpectrumValueText(row.nominal, 6));
-    cells << (p.negativePower ? text(forFile, QT_TRANSLATE_NOOP("PowerText", "отрицательная мощность"))
-                              : number(p.powerLevelDb));
+    cells << (p.noSignal        ? text(forFile, QT_TRANSLATE_NOOP("PowerText", "нет сигнала"))
+              : p.negativePower ? text(forFile, QT_TRANSLATE_NOOP("PowerText", "отрицательная мощность"))
+                                : number(p.powerLevelDb));
     cells << number(finiteValue(p.meanPressureLevelDb)) << number(finiteValue(p.F2))
           << number(finiteValue(p.F3))
           << (forFile ? number(finiteValue(p.F4))
                       : (std::isfinite(p.F4) ? FixedText(p.F4, 10, 2) : QStringLiteral("—")));
     cells << criterionText(p.criterion1, forFile) << criterionText(p.criterion2, forFile)
           << criterionText(p.enoughPoints, forFile) << criterionText(p.extraneousLimitHolds, forFile)
-          << GradeText(p.grade, forFile);
+          << (p.gradeUndetermined && p.grade == SurveyGrade::None
+                  ? text(forFile, QT_TRANSLATE_NOOP("PowerText", "не определен: задайте индекс зонда"))
+                  : GradeText(p.grade, forFile));
     QStringList notes;
     if (p.negativeMeanIntensity && !p.negativePower)
         notes << text(forFile,

@@ -365,10 +365,14 @@ void TPower::ShowPower()
         powerTable_->setColumnWidth(kPowerColAdvice, 420);
     DrawPowerChart(*chart_, table_);
     chart_->replot();
-    status_->setText(tr("Рассчитано: точек %1, полос %2 (%3).")
+    QString status = tr("Рассчитано: точек %1, полос %2 (%3).")
                          .arg(table_.pointsRead.size())
                          .arg(rows - 1)
-                         .arg(table_.fraction == 1 ? tr("октавы") : tr("третьоктавы")));
+                         .arg(table_.fraction == 1 ? tr("октавы") : tr("третьоктавы"));
+    if (!tableResidual_.known())
+        status += QLatin1Char(' ') + tr("Полевые показатели не проверены по зонду: задайте индекс зонда, "
+                                        "без него класс не определяется.");
+    status_->setText(status);
     UpdateShortfall();
     UpdateButtons();
 }
@@ -393,7 +397,7 @@ void TPower::UpdateShortfall()
     QStringList shortBands;
     for (size_t r = 0; r < table_.rows.size(); ++r) {
         const SurveyPowerRow& row = table_.rows[r];
-        const std::vector<std::string> failing = SurveyGradeShortfall(row, wanted, tableResidual_);
+        const std::vector<std::string> failing = SurveyGradeShortfall(row, wanted);
         QStringList criteria;
         for (const std::string& text : failing)
             criteria << QString::fromStdString(text);

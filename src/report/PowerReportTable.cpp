@@ -49,10 +49,16 @@ QStringList Page::cells(const SurveyPowerRow& row) const
         notes << QStringLiteral("kΔr");
     if (row.cautions & kBandCautionDynamic)
         notes << QStringLiteral("δpI");
+    if (p.uncheckedIndexCaution || (row.cautions & kBandCautionUnchecked))
+        notes << QStringLiteral("δpI0?");
+    if (p.setupFault)
+        notes << QStringLiteral("F2 < −1");
     if (p.negativeMeanIntensity && !p.negativePower)
         notes << QStringLiteral("[I_n] < 0");
     return {row.aWeightedTotal ? tr("Сумма A") : QString::fromStdString(row.label),
-            p.powerLevelDb ? number(p.powerLevelDb, 1) : tr("отрицательная мощность"),
+            p.powerLevelDb ? number(p.powerLevelDb, 1)
+            : p.noSignal   ? tr("нет сигнала")
+                           : tr("отрицательная мощность"),
             number(p.meanPressureLevelDb, 1),
             number(p.F2, 1),
             number(p.F3, 1),
@@ -62,7 +68,9 @@ QStringList Page::cells(const SurveyPowerRow& row) const
             criterion(p.criterion2),
             criterion(p.enoughPoints),
             criterion(p.extraneousLimitHolds),
-            p.grade == SurveyGrade::None ? no() : QString::number(static_cast<int>(p.grade)),
+            p.grade != SurveyGrade::None ? QString::number(static_cast<int>(p.grade))
+            : p.gradeUndetermined        ? QStringLiteral("?")
+                                         : no(),
             notes.join(QStringLiteral(", "))};
 }
 
@@ -99,13 +107,17 @@ double Page::table(double y)
         text(head, cell(k, y), Qt::AlignCenter, elided(head, columnTitle(kColumns[k]), cell(k, y).width()));
     y += row;
 
-    bool doubtful = false, shortOfGrade = false, negativeMean = false;
+    bool doubtful = false, shortOfGrade = false, negativeMean = false, undetermined = false, unchecked = false,
+         setupFault = false;
     for (const SurveyPowerRow& r : in_.table.rows) {
         const QStringList values = cells(r);
         const bool caution = r.cautions != 0;
         doubtful = doubtful || caution;
         negativeMean = negativeMean || (r.power.negativeMeanIntensity && !r.power.negativePower);
-        const bool shortOf = !SurveyGradeShortfall(r, in_.grade, in_.residual).empty();
+        undetermined = undetermined || r.power.gradeUndetermined;
+        unchecked = unchecked || r.power.uncheckedIndexCaution || (r.cautions & kBandCautionUnchecked);
+        setupFault = setupFault || r.power.setupFault;
+        const bool shortOf = !SurveyGradeShortfall(r, in_.grade).empty();
         shortOfGrade = shortOfGrade || shortOf;
         if (paint_) {
             if (r.aWeightedTotal) {
@@ -144,6 +156,13 @@ double Page::table(double y)
                      "мал динамический диапазон зонда)");
     if (negativeMean)
         legend << tr("[I_n] < 0: средняя нормальная интенсивность отрицательна");
+    if (undetermined)
+        legend << tr("«?» в графе класса: класс не определен, задайте индекс зонда");
+    if (unchecked)
+        legend << tr("δpI0?: индекс PI больше 10 дБ, а индекс зонда не задан");
+    if (setupFault)
+        legend << tr("F2 < −1: интенсивность выше давления плоской волны, ошибка настройки (проверьте "
+                     "расстояние, плотность и чувствительности)");
     if (shortOfGrade)
         legend << tr("красный класс: ниже требуемого");
     return y + 0.5 * kMm +

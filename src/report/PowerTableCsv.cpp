@@ -68,7 +68,14 @@ QStringList rowCells(bool localeForm, PowerCsvNumber number, int fraction, const
         cells << QString::number(static_cast<int>(p.grade));
     // A short mark first, where there is one, then the advice sentences.
     QString mark;
-    if (p.negativePower)
+    if (p.noSignal)
+        mark = localeForm ? QStringLiteral("нет сигнала") : QStringLiteral("no signal");
+    else if (p.setupFault)
+        mark = localeForm ? QStringLiteral("ошибка настройки") : QStringLiteral("set-up fault");
+    else if (p.gradeUndetermined && p.grade == SurveyGrade::None)
+        mark = localeForm ? QStringLiteral("не определен: задайте индекс зонда")
+                          : QStringLiteral("not determined: give the probe's residual index");
+    else if (p.negativePower)
         mark = localeForm ? QStringLiteral("отрицательная мощность") : QStringLiteral("negative power");
     else if (p.negativeMeanIntensity)
         mark = localeForm ? QStringLiteral("средняя нормальная интенсивность отрицательна")

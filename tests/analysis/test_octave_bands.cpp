@@ -446,6 +446,29 @@ TEST(StandingWave, ShowsReactiveIntensityAndALargeIndex)
     EXPECT_EQ(band->cautions, unsigned{kBandCautionDynamic});
     EXPECT_NE(BandCautionTextRu(band->cautions).find("δpI0"), std::string::npos);
     EXPECT_NE(BandCautionTextEn(band->cautions).find("grade 3"), std::string::npos);
+
+    // Every other band holds only rounding: no signal, however its levels print.
+    for (const OctaveBand& other : analysis.bands)
+        EXPECT_EQ((other.cautions & kBandCautionNoSignal) != 0, &other != band) << other.label;
+    // Unknown index: 9.95 dB is just short of where a typical probe starts to matter, but a
+    // stronger reflection (0.97: PI index 15.3 dB) is marked as unchecked, not passed.
+    options.residual = std::nullopt;
+    EXPECT_EQ(Find(AnalyseOctaveBands(spectra.view(), options), "1000")->cautions, 0u);
+    const auto stronger =
+        Spectra(probe, {{1.0, bin, {1.0, 0.0, 0.0}, 0.0}, {0.97, bin, {-1.0, 0.0, 0.0}, 0.0}});
+    EXPECT_EQ(Find(AnalyseOctaveBands(stronger.view(), options), "1000")->cautions,
+              unsigned{kBandCautionUnchecked});
+    // A probe file whose pairs are good at 1 kHz clears the band; one poor pair (here Y, which
+    // carries none of this field) still holds it back.
+    ProbeCalibration calibration;
+    for (size_t a = 0; a < 3; ++a)
+        calibration.pairs[a].push_back({1000.0, 1000.0, a == 1 ? 12.0 : 25.0, -1, 0.0, 1.0});
+    options.residual.probe = calibration;
+    EXPECT_EQ(Find(AnalyseOctaveBands(spectra.view(), options), "1000")->cautions,
+              unsigned{kBandCautionDynamic});
+    calibration.pairs[1].front().residualIndexDb = 25.0;
+    options.residual.probe = calibration;
+    EXPECT_EQ(Find(AnalyseOctaveBands(spectra.view(), options), "1000")->cautions, 0u);
 }
 
 // A wave travelling towards -z: the band, the totals and the angles keep the sign.
@@ -573,8 +596,10 @@ TEST(Cautions, SpacingLimitAndCorrectionReach)
         ASSERT_NE(band, nullptr) << sc.band;
         EXPECT_EQ((band->cautions & kBandCautionSpacing) != 0, sc.beyondSpacing) << sc.band;
         EXPECT_EQ(band->corrected, sc.corrected) << sc.band;
-        EXPECT_EQ(BandCautionTextEn(band->cautions).empty(), !sc.beyondSpacing) << sc.band;
-        EXPECT_EQ(BandCautionTextRu(band->cautions).empty(), !sc.beyondSpacing) << sc.band;
+        // The bands beside the tone hold no signal besides; that is said on its own.
+        const unsigned spacing = band->cautions & ~unsigned{kBandCautionNoSignal};
+        EXPECT_EQ(BandCautionTextEn(spacing).empty(), !sc.beyondSpacing) << sc.band;
+        EXPECT_EQ(BandCautionTextRu(spacing).empty(), !sc.beyondSpacing) << sc.band;
     }
 }
 

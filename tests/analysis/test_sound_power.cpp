@@ -79,10 +79,11 @@ TEST(SoundPower, GradeFollowsTheCriteria)
     r = ComputeBandPower(Points(12), Band(In, Lp), 8.0);
     EXPECT_EQ(r.grade, SurveyGrade::None);
     EXPECT_FALSE(r.criterion1.value());
-    // Without the index criterion 1 is not checked, and the others decide.
+    // Without the index criterion 1 is not checked, and what was not checked grants no grade.
     r = ComputeBandPower(Points(12), Band(In, Lp), std::nullopt);
     EXPECT_FALSE(r.criterion1);
-    EXPECT_EQ(r.grade, SurveyGrade::Precision);
+    EXPECT_EQ(r.grade, SurveyGrade::None);
+    EXPECT_TRUE(r.gradeUndetermined);
     // A very uneven field at 1 kHz: C F4^2 above N for grade 1, below for grade 2.
     std::vector<double> uneven;
     for (int i = 0; i < 12; ++i)
@@ -130,6 +131,76 @@ TEST(SoundPower, TemporalVariabilityOfTheNormalIntensityJoinsTheGrade)
     EXPECT_TRUE(r.powerLevelDb);
     ASSERT_FALSE(r.adviceEn.empty());
     EXPECT_NE(r.adviceEn.front().find("F1"), std::string::npos);
+}
+
+// What could not be checked, or is plainly not a measurement of the source, gets no grade and says
+// why: an unknown residual index, a band above the probe's spacing limit, an intensity above the
+// plane-wave pressure (the spacing did not match the recording), and a band without signal, which
+// is not "negative power".
+TEST(SoundPower, IndicatorsNeverClaimMoreThanWasChecked)
+{
+    std::vector<double> In(12, 1e-4), Lp(12, 80.5);   // an active field at 1 kHz: grade 1 with a good probe
+    struct Case {
+        const char* what;
+        std::vector<double> In, Lp;
+        ProbeResidual residual;
+        bool spacing;
+        double noSignalW;
+        SurveyGrade grade;
+        const char* advice;   // a word of the first English advice
+    };
+    std::vector<double> quiet(12, 1e-4), loud(12, 95.0), low(12, 70.0);
+    const Case cases[] = {
+        {"good probe", In, Lp, 20.0, false, 0.0, SurveyGrade::Precision, nullptr},
+        {"no residual index", In, Lp, std::nullopt, false, 0.0, SurveyGrade::None, "not determined"},
+        {"above k dr = 1", In, Lp, 20.0, true, 0.0, SurveyGrade::None, "k dr > 1"},
+        {"intensity 10 dB above the pressure", In, low, 20.0, false, 0.0, SurveyGrade::None, "set-up fault"},
+        {"PI index 15 dB, no index", quiet, loud, std::nullopt, false, 0.0, SurveyGrade::None, "F2 above 10 dB"},
+        {"below the no-signal floor", In, Lp, 20.0, false, 1.0, SurveyGrade::None, "No signal"},
+        {"no power at all", std::vector<double>(12, 0.0), Lp, 20.0, false, 0.0, SurveyGrade::None, "No signal"},
+    };
+    for (const Case& c : cases) {
+        SurveyBandInput band = Band(c.In, c.Lp);
+        band.spacingDoubtful = c.spacing;
+        band.noSignalPowerW = c.noSignalW;
+        const SurveyBandPower r = ComputeBandPower(Points(12), band, c.residual);
+        EXPECT_EQ(r.grade, c.grade) << c.what;
+        EXPECT_FALSE(r.negativePower) << c.what;
+        if (c.advice) {
+            std::string all;
+            for (const std::string& a : r.adviceEn)
+                all += a + " | ";
+            EXPECT_NE(all.find(c.advice), std::string::npos) << c.what << ": " << all;
+            EXPECT_EQ(r.adviceRu.size(), r.adviceEn.size()) << c.what;
+        }
+    }
+}
+
+// A probe file gives each band the residual index of the pairs the surface's normals use: the
+// same band graded with a good Z pair is held back by a poor X pair once the normals lie along x.
+TEST(SoundPower, ResidualIndexPerBandAndPairFromTheProbe)
+{
+    ProbeCalibration probe;
+    const double index[3] = {6.0, 25.0, 25.0};   // X poor, Y and Z good
+    for (int a = 0; a < 3; ++a)
+        for (double nominal : {800.0, 1000.0, 1250.0})
+            probe.pairs[static_cast<size_t>(a)].push_back({nominal, nominal, index[a], -1, 0.0, 1.0});
+    ProbeResidual residual;
+    residual.probe = probe;
+    EXPECT_EQ(residual.at(1000, 3, 4u), 25.0);
+    EXPECT_EQ(residual.at(1000, 3), 6.0);
+    EXPECT_EQ(residual.at(1000, 1, 4u), 25.0);   // the octave: the least of its thirds
+    EXPECT_FALSE(residual.at(2000, 3));          // not measured: unknown, whatever the flat value
+    std::vector<double> In(12, 1e-4), Lp(12, 80.5);
+    SurveyBandPower r = ComputeBandPower(Points(12), Band(In, Lp), residual);
+    EXPECT_EQ(r.grade, SurveyGrade::Precision);
+    EXPECT_EQ(r.residualIndexDb, 25.0);
+    SurveyBandInput alongX = Band(In, Lp);
+    for (auto& I : alongX.intensity)
+        I = {I[2], 0.0, 0.0};
+    r = ComputeBandPower(Points(12, {1, 0, 0}), alongX, residual);
+    EXPECT_EQ(r.grade, SurveyGrade::None);
+    EXPECT_FALSE(r.criterion1.value());
 }
 
 TEST(SoundPower, FactorCPerBandAndGrade)

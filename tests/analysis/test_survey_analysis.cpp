@@ -102,7 +102,7 @@ TEST(SurveyAnalysis, GradeShortfallNamesTheCriteriaMissed)
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows[0].power.grade, SurveyGrade::Precision);
     for (int grade : {1, 2, 3})
-        EXPECT_TRUE(SurveyGradeShortfall(table.rows[0], grade, 20.0).empty()) << grade;
+        EXPECT_TRUE(SurveyGradeShortfall(table.rows[0], grade).empty()) << grade;
 
     struct Case {
         double residualIndex;
@@ -120,10 +120,33 @@ TEST(SurveyAnalysis, GradeShortfallNamesTheCriteriaMissed)
     for (const Case& c : cases) {
         analyses.resize(c.points);
         table = ComputeSurveyPower(Points(c.points), analyses, c.residualIndex);
-        EXPECT_EQ(SurveyGradeShortfall(table.rows[0], c.grade, c.residualIndex), c.missed)
+        EXPECT_EQ(SurveyGradeShortfall(table.rows[0], c.grade), c.missed)
             << c.residualIndex << " dB, " << c.points << " points, grade " << c.grade;
     }
     // Inward power reaches no grade.
     const SurveyPowerTable inward = ComputeSurveyPower(Points(12), {12, Analysis({0}, -1e-4, 80.0)}, 20.0);
-    EXPECT_EQ(SurveyGradeShortfall(inward.rows[0], 2, 20.0).front(), "P > 0");
+    EXPECT_EQ(SurveyGradeShortfall(inward.rows[0], 2).front(), "P > 0");
+}
+
+// A band 60 dB or more below the strongest holds no signal of the source, whatever its sign: it
+// says so instead of "negative power", and gets no grade; the strongest band is unaffected.
+TEST(SurveyAnalysis, BandsFarBelowTheStrongestHoldNoSignal)
+{
+    std::vector<std::optional<BandAnalysis>> analyses;
+    for (int i = 0; i < 12; ++i) {
+        BandAnalysis a = Analysis({-1, 0, 1}, 1e-4, 80.5);
+        a.bands[0].figures.values.active[2] = -1e-11;   // 800 Hz: 70 dB down, inward
+        a.bands[2].figures.values.active[2] = 1e-11;    // 1250 Hz: 70 dB down, outward
+        analyses.push_back(a);
+    }
+    const SurveyPowerTable table = ComputeSurveyPower(Points(12), analyses, 20.0);
+    ASSERT_EQ(table.rows.size(), 4u);
+    for (size_t k : {size_t(0), size_t(2)}) {
+        EXPECT_TRUE(table.rows[k].power.noSignal) << k;
+        EXPECT_FALSE(table.rows[k].power.negativePower) << k;
+        EXPECT_EQ(table.rows[k].power.grade, SurveyGrade::None) << k;
+        EXPECT_EQ(SurveyGradeShortfall(table.rows[k], 3).front(), "a signal in the band") << k;
+    }
+    EXPECT_FALSE(table.rows[1].power.noSignal);
+    EXPECT_EQ(table.rows[1].power.grade, SurveyGrade::Precision);
 }

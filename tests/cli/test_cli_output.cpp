@@ -245,6 +245,10 @@ TEST_F(CliOutputTest, BandsWritesEachInputAsItIsDone)
         std::string table = text;
         const size_t lineEnd = table.find('\n', failure);
         table.erase(failure, lineEnd + 1 - failure);
+        // The closing remark on the unchecked field indicators goes to standard error too.
+        const size_t remark = table.find("sonorix-cli: the field indicators");
+        if (remark != std::string::npos)
+            table.erase(remark, table.find('\n', remark) + 1 - remark);
         EXPECT_EQ(table, alone.out);
         if (json) {
             EXPECT_EQ(alone.out.rfind("[\n {", 0), 0u) << alone.out;

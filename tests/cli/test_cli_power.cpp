@@ -171,8 +171,10 @@ TEST_F(CliPowerTest, TheWaveLeavesThroughPlusXAndEntersThroughMinusX)
     // The stored 0.5 m spacing puts k*dr above 1 from about 108 Hz: those bands are doubtful.
     EXPECT_TRUE(band.value("warnings").toArray().isEmpty());
     const QJsonArray high = bandAt(survey, 125).value("warnings").toArray();
-    ASSERT_EQ(high.size(), 1) << out.out;
-    EXPECT_NE(high.at(0).toString().indexOf("k*dr > 1"), -1);
+    bool spacing = false;
+    for (const QJsonValue& warning : high)
+        spacing = spacing || warning.toString().contains(QStringLiteral("k*dr > 1"));
+    EXPECT_TRUE(spacing) << out.out;
 
     const PowerRun in = run({"power", writeSurvey("in.csv", "-x"), "--json"});
     ASSERT_EQ(in.code, kExitOk) << in.err;
@@ -281,7 +283,14 @@ TEST_F(CliPowerTest, AGradeNotReachedIsReported)
                                       "points/a.kvnb,1,1,0,0\npoints/b.kvnb,1,1,0,0\n";
     const PowerRun r = run({"power", path("few.csv"), "--band", "63:63", "--grade", "2"});
     EXPECT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_NE(r.err.find("band 63 does not reach grade 2 (N >= 10 not met)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("band 63 does not reach grade 2 (L_d > F2 (not determined: give the probe's residual "
+                         "index), N >= 10 not met)"),
+              std::string::npos)
+        << r.err;
+    // Without the probe's index the command says once that it could not check the field indicators.
+    EXPECT_EQ(r.err.find("the field indicators could not be checked"),
+              r.err.rfind("the field indicators could not be checked"));
+    EXPECT_NE(r.err.find("the field indicators could not be checked"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("Fewer than 10 points"), std::string::npos) << r.out;
 }
 
