@@ -24,10 +24,10 @@ int firstThirdAtOrAbove(double hz)
 }
 
 struct BandSums {
-    double pp = 0.0;   // sum G_pp
-    double qq = 0.0;   // sum G_qq
-    double re = 0.0;   // sum Re G_pq
-    double im = 0.0;   // sum Im G_pq
+    double pp = 0.0;         // sum G_pp
+    double qq = 0.0;         // sum G_qq
+    double re = 0.0;         // sum Re G_pq
+    double im = 0.0;         // sum Im G_pq
     double residual = 0.0;   // sum -Im G_pq / (2 pi f rho dr), without df
 };
 
@@ -93,10 +93,12 @@ void ReduceProbeSpectra(const AveragedSpectra& spectra, const ProbeCheckMedium& 
             if (s.pp > 0.0 && s.qq > 0.0) {
                 const double meanSquare = 0.5 * (s.pp + s.qq) * df;
                 const double residual = s.residual * df;
-                levels.pressureLevelDb = 10.0 * std::log10(meanSquare / (kReferencePressure * kReferencePressure));
+                levels.pressureLevelDb =
+                    10.0 * std::log10(meanSquare / (kReferencePressure * kReferencePressure));
                 levels.residualIntensity = residual;
                 if (residual != 0.0) {
-                    const double intensityLevel = 10.0 * std::log10(std::fabs(residual) / kReferenceIntensity);
+                    const double intensityLevel =
+                        10.0 * std::log10(std::fabs(residual) / kReferenceIntensity);
                     band.residualIndexDb = *levels.pressureLevelDb - intensityLevel;
                     band.residualSign = residual > 0.0 ? 1 : -1;
                 }
@@ -112,7 +114,8 @@ void ReduceProbeSpectra(const AveragedSpectra& spectra, const ProbeCheckMedium& 
 
 std::string MeasureProbeBlocks(const BlockSource& source, int64_t frames, double rate,
                                const std::array<double, 6>& pascalPerUnit, const RandomPlan& plan,
-                               const ProbeCheckMedium& medium, ProbeCheckResult& out, const ProgressSink& progress)
+                               const ProbeCheckMedium& medium, ProbeCheckResult& out,
+                               const ProgressSink& progress)
 {
     out = ProbeCheckResult{};
     if (std::string problem = mediumProblem(medium); !problem.empty())
@@ -164,7 +167,8 @@ std::string MeasureProbeBlocks(const BlockSource& source, int64_t frames, double
     out.segments = spectra.segments();
     ReduceProbeSpectra(spectra, medium, options.range.lo, out);
     if (out.probe.pairs[0].empty())
-        return "no one-third-octave band from " + std::to_string(static_cast<int>(std::lround(options.range.lo))) +
+        return "no one-third-octave band from " +
+               std::to_string(static_cast<int>(std::lround(options.range.lo))) +
                " Hz lies below the Nyquist frequency";
     return {};
 }
@@ -175,16 +179,17 @@ std::string MeasureProbeStream(RecordingStream& stream, const Settings& settings
     const BlockSource source = [&](double* const channels[6], int64_t count) {
         return stream.read(channels, count);
     };
-    const std::string error = MeasureProbeBlocks(source, stream.frames(), stream.sampleRate(),
-                                                 stream.scale().pascalPerUnit, plan, mediumOf(settings), out,
-                                                 progress);
+    const std::string error =
+        MeasureProbeBlocks(source, stream.frames(), stream.sampleRate(), stream.scale().pascalPerUnit, plan,
+                           mediumOf(settings), out, progress);
     out.probe.date = date;
     out.probe.source = stream.origin();
     return error;
 }
 
-std::string MeasureProbeRecording(const Recording& recording, const Settings& settings, const RandomPlan& plan,
-                                  const std::string& date, ProbeCheckResult& out, const ProgressSink& progress)
+std::string MeasureProbeRecording(const Recording& recording, const Settings& settings,
+                                  const RandomPlan& plan, const std::string& date, ProbeCheckResult& out,
+                                  const ProgressSink& progress)
 {
     const Segment& samples = recording.samples;
     int64_t position = 0;
@@ -196,9 +201,9 @@ std::string MeasureProbeRecording(const Recording& recording, const Settings& se
         position += count;
         return count;
     };
-    const std::string error = MeasureProbeBlocks(source, samples.sampleCount, samples.sampleRate,
-                                                 recording.scale.pascalPerUnit, plan, mediumOf(settings), out,
-                                                 progress);
+    const std::string error =
+        MeasureProbeBlocks(source, samples.sampleCount, samples.sampleRate, recording.scale.pascalPerUnit,
+                           plan, mediumOf(settings), out, progress);
     out.probe.date = date;
     out.probe.source = recording.origin;
     return error;

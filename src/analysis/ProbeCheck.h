@@ -45,7 +45,7 @@ struct ProbeCheckResult {
     int segmentLength = 0;
     double lineSpacing = 0.0;   // Hz
     long long segments = 0;
-    int64_t frames = 0;         // samples analysed per channel
+    int64_t frames = 0;   // samples analysed per channel
 };
 
 // The bands of one-third octave from the first whose nominal mid frequency is at or above
@@ -67,7 +67,8 @@ std::string MeasureProbeBlocks(const BlockSource& source, int64_t frames, double
 // source being the origin of either; rho, c and the spacings from the settings, the date as the
 // caller gives it (ISO 8601).
 std::string MeasureProbeStream(RecordingStream& stream, const Settings& settings, const RandomPlan& plan,
-                               const std::string& date, ProbeCheckResult& out, const ProgressSink& progress = {});
-std::string MeasureProbeRecording(const Recording& recording, const Settings& settings, const RandomPlan& plan,
-                                  const std::string& date, ProbeCheckResult& out,
+                               const std::string& date, ProbeCheckResult& out,
+                               const ProgressSink& progress = {});
+std::string MeasureProbeRecording(const Recording& recording, const Settings& settings,
+                                  const RandomPlan& plan, const std::string& date, ProbeCheckResult& out,
                                   const ProgressSink& progress = {});

@@ -142,11 +142,13 @@ std::string ProbeToJson(const ProbeCalibration& probe)
             if (!finite(band) || (b > 0 && !(band.midHz > bands[b - 1].midHz)))
                 return {};
             out += b == 0 ? "\n" : ",\n";
-            out += "                {\"nominal\": " + number(band.nominalHz) + ", \"centre\": " + number(band.midHz) +
-                   ", \"residual_index\": " + (band.residualIndexDb ? number(*band.residualIndexDb) : "null") +
-                   ", \"residual_sign\": " + std::to_string(band.residualSign) +
-                   ", \"phase_deg\": " + number(band.phaseDeg) + ", \"coherence\": " + number(band.coherence) +
-                   "}";
+            out +=
+                "                {\"nominal\": " + number(band.nominalHz) +
+                ", \"centre\": " + number(band.midHz) +
+                ", \"residual_index\": " + (band.residualIndexDb ? number(*band.residualIndexDb) : "null") +
+                ", \"residual_sign\": " + std::to_string(band.residualSign) +
+                ", \"phase_deg\": " + number(band.phaseDeg) + ", \"coherence\": " + number(band.coherence) +
+                "}";
         }
         out += bands.empty() ? "]\n" : "\n            ]\n";
         out += a + 1 < 3 ? "        },\n" : "        }\n";
@@ -164,7 +166,8 @@ std::string ParseProbeJson(const std::string& text, ProbeCalibration& out)
         return "line " + std::to_string(lineAt(text, error.offset)) + ": not valid JSON (" +
                error.errorString().toStdString() + ")";
     if (!doc.isObject())
-        return "not a probe file: a JSON object {\"kind\": \"" + std::string(kProbeFileKind) + "\", ...} expected";
+        return "not a probe file: a JSON object {\"kind\": \"" + std::string(kProbeFileKind) +
+               "\", ...} expected";
     const QJsonObject object = doc.object();
     if (object.value("kind").toString() != kProbeFileKind)
         return "not a probe file: \"kind\" must be \"" + std::string(kProbeFileKind) + "\"";

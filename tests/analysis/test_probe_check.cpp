@@ -19,7 +19,7 @@ constexpr double kDr = 0.025;
 constexpr double kC = 343.0;
 constexpr double kRho = 1.204;
 constexpr double kPhaseDeg = 0.2;
-constexpr double kDensity = 1e-4;   // Pa^2/Hz: about 90 dB over the band 20 Hz ... 8 kHz
+constexpr double kDensity = 1e-4;      // Pa^2/Hz: about 90 dB over the band 20 Hz ... 8 kHz
 constexpr double kSelfNoise = 1e-12;   // 80 dB below
 
 Settings medium()
@@ -55,8 +55,8 @@ ProbeCheckResult measure(const coupler_noise::Field& field, const RandomPlan& pl
 // Twenty seconds of the coupler at 16 kHz; the X pair mismatched, Y and Z matched.
 TEST(ProbeCheck, CouplerResidualIndexFollowsThePhaseMismatch)
 {
-    const coupler_noise::Field field = coupler_noise::Simulate(320000, kRate, kDensity, 20.0,
-                                                               coupler_noise::Coupler(kPhaseDeg), kSelfNoise);
+    const coupler_noise::Field field =
+        coupler_noise::Simulate(320000, kRate, kDensity, 20.0, coupler_noise::Coupler(kPhaseDeg), kSelfNoise);
     const ProbeCheckResult r = measure(field);
     EXPECT_EQ(r.probe.date, "2026-12-12T12:00:00Z");
     EXPECT_EQ(r.probe.source, "coupler");
@@ -75,12 +75,14 @@ TEST(ProbeCheck, CouplerResidualIndexFollowsThePhaseMismatch)
         EXPECT_NEAR(*x[b].residualIndexDb, theory, 0.5) << x[b].nominalHz << " Hz";
         // Exactly, L_p - L_I = 10 lg(p^2 / (400 I)) and rho c I_r / p^2 = sin(phi) / (k dr): the
         // approximation lacks 10 lg(rho c / 400) = 0.14 dB.
-        EXPECT_NEAR(*x[b].residualIndexDb, 10.0 * std::log10(kRho * kC / 400.0 * k * kDr / std::sin(phi)), 0.1)
+        EXPECT_NEAR(*x[b].residualIndexDb, 10.0 * std::log10(kRho * kC / 400.0 * k * kDr / std::sin(phi)),
+                    0.1)
             << x[b].nominalHz << " Hz";
         EXPECT_EQ(x[b].residualSign, -1) << x[b].nominalHz;   // a lead of + gives I_r towards -
         EXPECT_NEAR(x[b].phaseDeg, kPhaseDeg, 0.02) << x[b].nominalHz;
         EXPECT_GT(x[b].coherence, 0.999) << x[b].nominalHz;
-        EXPECT_NEAR(x[b].midHz, 1000.0 * std::pow(10.0, 0.1 * std::round(10.0 * std::log10(x[b].nominalHz / 1000.0))),
+        EXPECT_NEAR(x[b].midHz,
+                    1000.0 * std::pow(10.0, 0.1 * std::round(10.0 * std::log10(x[b].nominalHz / 1000.0))),
                     1e-9 * x[b].midHz);
         for (int a = 1; a < 3; ++a) {
             const ProbeBandCalibration& band = r.probe.pairs[static_cast<size_t>(a)][b];

@@ -121,7 +121,8 @@ TEST(ProbeFile, WrongFilesAreRefusedByTheirField)
         {replaced(good, "\"residual_index\": null", "\"residual_index\": \"high\""),
          "pair 2: band 2: \"residual_index\""},
         {replaced(good, ", \"residual_index\": null", ""), "pair 2: band 2: \"residual_index\" is missing"},
-        {replaced(good, "\"residual_sign\": 0", "\"residual_sign\": 0.5"), "pair 2: band 2: \"residual_sign\""},
+        {replaced(good, "\"residual_sign\": 0", "\"residual_sign\": 0.5"),
+         "pair 2: band 2: \"residual_sign\""},
         {replaced(good, "\"phase_deg\": 0.2,", "\"phase_deg\": 190,"), "pair 1: band 1: \"phase_deg\""},
         {replaced(good, "\"phase_deg\": 0.2,", "\"phase_deg\": null,"), "pair 1: band 1: \"phase_deg\""},
         {replaced(good, coherence, "\"coherence\": 1.5"), "pair 1: band 1: \"coherence\""},
@@ -129,8 +130,8 @@ TEST(ProbeFile, WrongFilesAreRefusedByTheirField)
     for (const Case& c : cases) {
         ProbeCalibration out = sample();
         const std::string error = ParseProbeJson(c.text, out);
-        EXPECT_NE(error.find(c.expected), std::string::npos) << "expected \"" << c.expected << "\", got \""
-                                                             << error << "\"";
+        EXPECT_NE(error.find(c.expected), std::string::npos)
+            << "expected \"" << c.expected << "\", got \"" << error << "\"";
         EXPECT_TRUE(out.pairs[0].empty() && out.source.empty()) << c.expected;
     }
 }

@@ -40,7 +40,8 @@ inline Field Simulate(size_t samples, double rate, double density, double lowHz,
         if (f < lowHz)
             continue;
         // The inverse sum below is unnormalised and doubles each bin with its mirror.
-        const std::complex<double> source = std::sqrt(2.0 * density * df) * std::polar(1.0, phase(random)) / 2.0;
+        const std::complex<double> source =
+            std::sqrt(2.0 * density * df) * std::polar(1.0, phase(random)) / 2.0;
         for (int m = 0; m < 6; ++m) {
             spectra[k][static_cast<size_t>(m)] = source * transfer(m, f);
             if (selfNoise > 0.0)
