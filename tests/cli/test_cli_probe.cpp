@@ -264,6 +264,31 @@ TEST_F(CliProbeTest, ProbeFileMarksTheReactiveLowBands)
     EXPECT_EQ(powerJson.value("probe").toObject().value("file").toString().toStdString(), path("probe.json"));
 }
 
+// A raw recording's stretch is read block by block as the segment cut from it is read whole:
+// the same table.
+TEST_F(CliProbeTest, RawRecordingStretchGivesTheTableOfItsSegment)
+{
+    RawRecordingSpec spec;
+    spec.seconds = 6;
+    spec.noise = 50.0;
+    std::string error;
+    ASSERT_TRUE(WriteRawRecording(path("rec.dat"), spec, &error)) << error;
+    ASSERT_EQ(run({"cut", path("rec.dat"), "--from", "1", "--to", "5", "-o", path("cut.kvnb")}).code, kExitOk);
+    const CliRun raw = run(with({"probe-check", path("rec.dat"), "--from", "1", "--to", "5"}));
+    const CliRun segment = run(with({"probe-check", path("cut.kvnb")}));
+    ASSERT_EQ(raw.code, kExitOk) << raw.err;
+    ASSERT_EQ(segment.code, kExitOk) << segment.err;
+    const std::vector<Row> fromRaw = table(raw.out);
+    const std::vector<Row> fromSegment = table(segment.out);
+    ASSERT_EQ(fromRaw.size(), fromSegment.size());
+    ASSERT_FALSE(fromRaw.empty());
+    for (size_t i = 0; i < fromRaw.size(); ++i) {
+        EXPECT_EQ(fromRaw[i].nominal, fromSegment[i].nominal);
+        EXPECT_NEAR(fromRaw[i].phase, fromSegment[i].phase, 1e-9) << i;
+        EXPECT_NEAR(fromRaw[i].coherence, fromSegment[i].coherence, 1e-9) << i;
+    }
+}
+
 TEST_F(CliProbeTest, BadCommandLinesAndFiles)
 {
     writeSegment("coupler.kvnb",
