@@ -4,6 +4,7 @@
 #include "RecordingStream.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,14 @@ constexpr double kPi = std::numbers::pi;
 
 // Frames per block, as the random type reads them: a few megabytes of six channels.
 constexpr int64_t kBlockFrames = 65536;
+
+std::string numberText(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return std::string(buffer, end);
+}
 
 // The number of the first one-third-octave band whose nominal mid frequency is at or above hz.
 int firstThirdAtOrAbove(double hz)
@@ -137,7 +146,8 @@ std::string MeasureProbeBlocks(const BlockSource& source, int64_t frames, double
     if (spectra.status() == kAveragedNoMemory)
         return "no memory for the averaged spectra";
     if (spectra.status() != kAnalysisOk)
-        return "the averaged spectra cannot be taken with this setup (segment " + std::to_string(n) + ")";
+        return "the averaged spectra cannot be taken with this setup (segment " + std::to_string(n) +
+               ", overlap " + numberText(plan.overlap) + ")";
 
     const int64_t block = std::min<int64_t>(kBlockFrames, std::max<int64_t>(frames, 1));
     std::vector<double> buffer(static_cast<size_t>(6 * block));
@@ -167,8 +177,7 @@ std::string MeasureProbeBlocks(const BlockSource& source, int64_t frames, double
     out.segments = spectra.segments();
     ReduceProbeSpectra(spectra, medium, options.range.lo, out);
     if (out.probe.pairs[0].empty())
-        return "no one-third-octave band from " +
-               std::to_string(static_cast<int>(std::lround(options.range.lo))) +
+        return "no one-third-octave band from " + numberText(options.range.lo) +
                " Hz lies below the Nyquist frequency";
     return {};
 }

@@ -273,7 +273,8 @@ TEST_F(CliProbeTest, RawRecordingStretchGivesTheTableOfItsSegment)
     spec.noise = 50.0;
     std::string error;
     ASSERT_TRUE(WriteRawRecording(path("rec.dat"), spec, &error)) << error;
-    ASSERT_EQ(run({"cut", path("rec.dat"), "--from", "1", "--to", "5", "-o", path("cut.kvnb")}).code, kExitOk);
+    ASSERT_EQ(run({"cut", path("rec.dat"), "--from", "1", "--to", "5", "-o", path("cut.kvnb")}).code,
+              kExitOk);
     const CliRun raw = run(with({"probe-check", path("rec.dat"), "--from", "1", "--to", "5"}));
     const CliRun segment = run(with({"probe-check", path("cut.kvnb")}));
     ASSERT_EQ(raw.code, kExitOk) << raw.err;
@@ -320,6 +321,7 @@ TEST_F(CliProbeTest, BadCommandLinesAndFiles)
         {{"probe-check", coupler, "--write", dir_.string()}, kExitSomeFailed, "directory"},
         {{"probe-check", path("missing.kvnb")}, kExitSomeFailed, "missing.kvnb"},
         {{"probe-check", coupler, "--segment", "32768"}, kExitSomeFailed, "longer than the recording"},
+        {{"probe-check", coupler, "--segment", "16"}, kExitSomeFailed, "below the Nyquist frequency"},
         {{"bands", coupler, "--probe", path("missing.json")}, kExitUsage, "--probe: cannot open"},
         {{"bands", coupler, "--probe", path("survey.json")}, kExitUsage, "--probe: not a probe file"},
         {{"bands", coupler, "--probe="}, kExitUsage, "--probe: expected the name"},
