@@ -1,6 +1,8 @@
 #include "CliBandInput.h"
 
 #include "CliIntensity.h"
+#include "CliJson.h"
+#include "ProbeFile.h"
 #include "RecordingStream.h"
 #include "Windows.h"
 
@@ -31,6 +33,7 @@ void AddBandInputOptions(CLI::App& app, BandInputOptions& options)
     AddValueOption(app, "--band", options.band);
     AddValueOption(app, "--fraction", options.fraction);
     AddValueOption(app, "--residual-index", options.residualIndex);
+    AddValueOption(app, "--probe", options.probe);
     AddFlagOption(app, "--fd-correction", options.fdCorrection);
     AddValueOption(app, "--resolution", options.resolution);
     AddValueOption(app, "--segment", options.segment);
@@ -68,6 +71,19 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
         else
             o.residual.flatDb = *db;
         bad = bad || !o.residual.flatDb;
+    }
+    if (given.probe) {
+        ProbeCalibration probe;
+        if (given.probe->empty()) {
+            ctx.fail("", "--probe: expected the name of a probe file (probe-check --write)");
+            bad = true;
+        } else if (const std::string error = ReadProbeFile(*given.probe, probe); !error.empty()) {
+            ctx.fail(*given.probe, "--probe: " + error);
+            bad = true;
+        } else {
+            o.residual.probe = std::move(probe);
+            plan.probeFile = *given.probe;
+        }
     }
     if (const std::string error = MakeAudioPlan(given.audio, plan.audio); !error.empty()) {
         ctx.fail("", error);
@@ -130,8 +146,20 @@ bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& res
 
 const char* const kFieldIndicatorsUncheckedText =
     "the field indicators could not be checked against the probe: no grade is given where criterion 1 "
-    "decides, and bands with a PI index above 10 dB are marked; give the probe's residual index (--residual-index "
-    "DB)";
+    "decides, and bands with a PI index above 10 dB are marked; give the probe's file (--probe "
+    "PROBE.json) or residual index (--residual-index DB)";
+
+std::string JsonProbe(const BandInputPlan& plan)
+{
+    const std::optional<ProbeCalibration>& probe = plan.options.residual.probe;
+    if (!probe)
+        return "null";
+    return JsonObject()
+        .string("file", plan.probeFile)
+        .string("source", probe->source)
+        .string("date", probe->date)
+        .text();
+}
 
 void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, BandInputPlan& plan)
 {
@@ -143,6 +171,16 @@ void FinishBandInputPlan(const Context& ctx, const BandInputOptions& given, Band
     o.density = ctx.settings.plotnost;
     o.soundSpeed = ctx.settings.skorost;
     o.spacings = ctx.settings.lmic;
+    // The index grows with the spacing (10 lg(k dr / phi)): one measured with another spacer does
+    // not hold for this one.
+    if (o.residual.probe && o.residual.probe->spacings != o.spacings) {
+        const auto list = [](const std::array<double, 3>& v) {
+            return MachineNumber(v[0]) + "," + MachineNumber(v[1]) + "," + MachineNumber(v[2]);
+        };
+        ctx.fail(plan.probeFile, "warning: the probe was measured with the spacings " +
+                                     list(o.residual.probe->spacings) + " m, this run uses " +
+                                     list(o.spacings) + " m; its residual index is taken as it stands");
+    }
 }
 
 bool AnalyseRandomInput(const Context& ctx, const std::string& name, bool demo, const AudioPlan& audio,

@@ -18,14 +18,14 @@ class App;
 
 // The band options as typed; unset when not given.
 struct BandInputOptions {
-    std::optional<std::string> signal, window, band, fraction, residualIndex;
+    std::optional<std::string> signal, window, band, fraction, residualIndex, probe;
     std::optional<std::string> resolution, segment, slices;   // the random type's
     bool fdCorrection = false;
     AudioOptions audio;
 };
 
-// Registers --signal, --window, --band, --fraction, --residual-index, --fd-correction, the
-// random type's --resolution, --segment and --slices, and the audio options.
+// Registers --signal, --window, --band, --fraction, --residual-index, --probe, --fd-correction,
+// the random type's --resolution, --segment and --slices, and the audio options.
 void AddBandInputOptions(CLI::App& app, BandInputOptions& options);
 
 // What the options ask of every input.
@@ -37,6 +37,7 @@ struct BandInputPlan {
     std::optional<int> signal;   // --signal, until FinishBandInputPlan puts it in the record
     bool random = false;         // the random type: averaged spectra, read block by block
     RandomPlan randomPlan;
+    std::string probeFile;   // --probe: the probe file whose calibration options.residual holds
 };
 
 // The random type's options (--resolution, --segment, --slices; the window is Hann unless
@@ -47,6 +48,9 @@ bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& res
 
 // Checks the options, each refusal on the error stream; false when any was refused.
 bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, BandInputPlan& plan);
+// The JSON of the probe file a run uses: {"file": ..., "source": ..., "date": ...}, or null.
+std::string JsonProbe(const BandInputPlan& plan);
+
 // Completes the plan from the record once every option has been accepted.
 // Said once by a command whose bands were held against no residual index of the probe.
 extern const char* const kFieldIndicatorsUncheckedText;

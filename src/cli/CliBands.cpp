@@ -18,7 +18,8 @@ namespace {
 const char kBandsHelp[] =
     "Usage: sonorix-cli bands (SEG.kvnb... | --demo [test-signal options])\n"
     "                         [--fraction 1|3] [--band LO:HI] [--fd-correction]\n"
-    "                         [--residual-index DB] [--signal impulse|periodic|random] [--window NAME]\n"
+    "                         [--residual-index DB | --probe PROBE.json]\n"
+    "                         [--signal impulse|periodic|random] [--window NAME]\n"
     "                         [--resolution HZ | --segment N] [--slices M]\n"
     "                         [--json | --locale[=NAME]] [constants]\n"
     "For each segment: the intensity spectra of the processing window (as the intensity command\n"
@@ -40,6 +41,12 @@ const char kBandsHelp[] =
     "  --residual-index DB\n"
     "                    the probe's pressure-residual intensity index; a band whose\n"
     "                    PI_index exceeds it less 7 dB is doubtful\n"
+    "  --probe FILE      the index per pair and band from the probe's own file (probe-check\n"
+    "                    --write): a band takes the least of its pairs', and a band the file\n"
+    "                    does not hold, or holds without an index, is not checked. With\n"
+    "                    --residual-index as well, the probe file wins. --json then names the\n"
+    "                    file (\"probe\": file, source, date) and gives each band the\n"
+    "                    residual_index used\n"
     "  --signal KIND     impulse, periodic or random; default: the stored signal type\n"
     "  --window NAME     spectral window of a periodic or random signal: %WINDOWS%;\n"
     "                    default: the processing window's last choice (random: Hann)\n"
@@ -60,8 +67,8 @@ const char kBandsHelp[] =
     "  --locale[=NAME]   the program's own CSV form: \";\" between fields, the locale's decimal\n"
     "                    separator, numbers with 7 significant digits, Russian headers, CR LF,\n"
     "                    Windows-1251\n"
-    "A band is doubtful where k*dr > 1 at its upper edge for a pair, or (with --residual-index)\n"
-    "where the probe's dynamic capability is exceeded.\n"
+    "A band is doubtful where k*dr > 1 at its upper edge for a pair, or (with --residual-index\n"
+    "or --probe) where the probe's dynamic capability is exceeded.\n"
     "Test signal (--demo): the stored test-signal parameters, each overridden by\n"
     "  --type sine|meander|impulse  --freq HZ  --amplitude ADC_STEPS  --fi-z DEG  --fi-x DEG\n"
     "  --noise PERCENT  --rate HZ  --duration S (whole seconds)\n"
@@ -166,7 +173,8 @@ const char* signalName(int impuls)
     return impuls == Settings::kImpulsImpulse ? "impulse" : impuls == Settings::kImpulsRandom ? "random" : "periodic";
 }
 
-std::string jsonBand(const OctaveBand& band, const RandomResult* random = nullptr, size_t i = 0)
+std::string jsonBand(const OctaveBand& band, const ProbeResidual& residual, int fraction,
+                     const RandomResult* random = nullptr, size_t i = 0)
 {
     JsonObject object;
     object.number("nominal", band.nominalHz)
@@ -179,6 +187,7 @@ std::string jsonBand(const OctaveBand& band, const RandomResult* random = nullpt
         if (band.cautions & bit)
             warnings.push_back(JsonString(BandCautionTextEn(bit)));
     object.boolean("valid", band.cautions == 0).raw("warnings", JsonArray(warnings));
+    object.raw("residual_index", jsonLevel(residual.at(band.nominalHz, fraction)));
     if (random)
         addConfidence(object, *random, i);
     return object.text();
@@ -196,7 +205,7 @@ std::string jsonFile(const std::string& name, int impuls, const BandInputPlan& p
 {
     std::vector<std::string> bands;
     for (size_t i = 0; i < a.bands.size(); ++i)
-        bands.push_back(jsonBand(a.bands[i], random, i));
+        bands.push_back(jsonBand(a.bands[i], plan.options.residual, a.fraction, random, i));
     JsonObject object;
     object.string("file", name)
         .string("signal", signalName(impuls))
@@ -213,6 +222,7 @@ std::string jsonFile(const std::string& name, int impuls, const BandInputPlan& p
         .raw("total", jsonTotal(a.total))
         .raw("total_A", jsonTotal(a.totalA))
         .raw("pascals", JsonPascals(pascals))
+        .raw("probe", JsonProbe(plan))
         .text();
 }
 

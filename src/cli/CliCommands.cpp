@@ -38,8 +38,11 @@ const char kGeneralHelp[] =
     "  power SURVEY.csv|.json    sound power per band from a survey of probe positions, with\n"
     "                            the field indicators, the criteria and the accuracy grade,\n"
     "                            and with --report a one-page PDF report\n"
+    "  probe-check COUPLER_FILE  the probe's pressure-residual intensity index, phase mismatch\n"
+    "                            and coherence per pair and band, from its microphones in one\n"
+    "                            pressure; --write PROBE.json for bands and power --probe\n"
     "Audio files (*.wav, *.flac, ... of six channels or more) are read by info, spectra,\n"
-    "intensity, bands and power wherever a segment is, and cut writes *.wav as well as *.kvnb.\n"
+    "intensity, bands, power and probe-check wherever a segment is, and cut writes *.wav as well as *.kvnb.\n"
     "\n"
     "Run 'sonorix-cli COMMAND --help' for the options of a command.\n"
     "Exit codes: 0 all inputs processed, 1 some input failed (the others were processed) or\n"
@@ -62,6 +65,8 @@ std::unique_ptr<CliCommand> makeCommand(const std::string& name)
         return MakeCalibrateCommand();
     if (name == "power")
         return MakePowerCommand();
+    if (name == "probe-check")
+        return MakeProbeCheckCommand();
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
-// The commands of sonorix-cli: info, cut, spectra, intensity, bands, calibrate, power. Each one runs the same
-// library routines as the windows (readers, export rule, spectra, intensity, table maths) and writes
-// machine-readable text to `out`, messages to `err`.
+// The commands of sonorix-cli: info, cut, spectra, intensity, bands, calibrate, power, probe-check.
+// Each one runs the same library routines as the windows (readers, export rule, spectra,
+// intensity, table maths) and writes machine-readable text to `out`, messages to `err`.
 #pragma once
 
 #include <ostream>

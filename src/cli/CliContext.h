@@ -83,6 +83,7 @@ std::unique_ptr<CliCommand> MakeIntensityCommand();
 std::unique_ptr<CliCommand> MakeBandsCommand();
 std::unique_ptr<CliCommand> MakeCalibrateCommand();
 std::unique_ptr<CliCommand> MakePowerCommand();
+std::unique_ptr<CliCommand> MakeProbeCheckCommand();
 
 // The help text with the window names in place of %WINDOWS%, their continuation lines indented
 // to the column where the option's description starts.

@@ -140,13 +140,24 @@ const MessagePair kMessages[] = {
     {"--residual-index: expected the index in dB, above 0 and at most 100, got \"%1\"",
      "--residual-index: нужен индекс в дБ, больше 0 и не больше 100, получено «%1»"},
     {"the field indicators could not be checked against the probe: no grade is given where criterion 1 "
-     "decides, and bands with a PI index above 10 dB are marked; give the probe's residual index (--residual-index "
-     "DB)",
+     "decides, and bands with a PI index above 10 dB are marked; give the probe's file (--probe PROBE.json) or "
+     "residual index (--residual-index DB)",
      "полевые показатели не проверены по зонду: класс не дается там, где решает критерий 1, а полосы с индексом PI "
-     "больше 10 дБ отмечены; задайте остаточный индекс зонда (--residual-index ДБ)"},
+     "больше 10 дБ отмечены; задайте файл зонда (--probe PROBE.json) или его остаточный индекс (--residual-index ДБ)"},
     {"--grade: expected 1 (precision), 2 (engineering) or 3 (survey), got \"%1\"",
      "--grade: нужно 1 (точный), 2 (технический) или 3 (ориентировочный), получено «%1»"},
     {"--report: expected the name of a PDF file", "--report: нужно имя файла PDF"},
+    {"--write: expected the name of the probe file", "--write: нужно имя файла зонда"},
+    {"--force belongs to --write", "--force относится к --write"},
+    {"--probe: expected the name of a probe file (probe-check --write)",
+     "--probe: нужно имя файла зонда (probe-check --write)"},
+    {"--probe: %1", "--probe: %1"},
+    {"not a probe file: \"kind\" must be \"sonorix-probe\"",
+     "не файл зонда: \"kind\" должно быть \"sonorix-probe\""},
+    {"too large for a probe file (more than 4 MiB)", "слишком велик для файла зонда (больше 4 МиБ)"},
+    {"the probe was measured with the spacings %1 m, this run uses %2 m; its residual index is taken as it "
+     "stands",
+     "зонд измерен с расстояниями %1 м, а в этом запуске %2 м; его остаточный индекс взят как есть"},
     {"--type: expected sine, meander or impulse, got \"%1\"",
      "--type: нужно sine, meander или impulse, получено «%1»"},
     {"--spectra-csv: with several files the name must contain {} for each file's base name",
@@ -170,6 +181,7 @@ const MessagePair kMessages[] = {
     {"calibrate needs one file", "calibrate нужен один файл"},
     {"calibrate needs --level and --freq", "calibrate нужны --level и --freq"},
     {"power needs one survey file", "power нужен один файл обмера"},
+    {"probe-check needs one recording", "probe-check нужна одна запись"},
     {"the settings store cannot be used as it is (see above); correct it, or name another with --store",
      "хранилище настроек нельзя использовать как есть (см. выше); исправьте его или укажите другое в "
      "--store"},
@@ -191,6 +203,11 @@ const MessagePair kMessages[] = {
     {"the test signal needs a positive sampling rate and duration",
      "тестовому сигналу нужны положительные частота оцифровки и длительность"},
     {"microphone %1: %2", "микрофон %1: %2"},
+    {"the air density must be a positive number", "плотность воздуха должна быть положительным числом"},
+    {"every pair's spacing must be a positive number",
+     "расстояние между микрофонами каждой пары должно быть положительным числом"},
+    {"no one-third-octave band from %1 Hz lies below the Nyquist frequency",
+     "ни одна третьоктавная полоса от %1 Гц не лежит ниже частоты Найквиста"},
     // Russian texts of the tool itself, for the English run.
     {"The time interval is too short. Cannot save!", "Слишком малый временной интервал. Запись невозможна!"},
     {"--channels: expected six different channel numbers of the file, separated by commas (1, 2, 3, ...), "

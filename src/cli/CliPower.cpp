@@ -27,7 +27,7 @@ namespace {
 
 const char kPowerHelp[] =
     "Usage: sonorix-cli power SURVEY.csv|SURVEY.json [--fraction 1|3] [--band LO:HI]\n"
-    "                         [--residual-index DB] [--grade 1|2|3]\n"
+    "                         [--residual-index DB | --probe PROBE.json] [--grade 1|2|3]\n"
     "                         [--signal impulse|periodic|random] [--resolution HZ | --segment N]\n"
     "                         [--window NAME] [--fd-correction] [--json | --locale[=NAME]]\n"
     "                         [--report FILE.pdf] [constants]\n"
@@ -54,7 +54,7 @@ const char kPowerHelp[] =
     "the field non-uniformity indicator, L_d = residual index - K the probe's dynamic capability\n"
     "(K = 10 dB for grades 1 and 2, 7 dB for grade 3). The criteria (true, false or \"not\n"
     "checked\"):\n"
-    "  criterion_1      L_d > F2; not checked without --residual-index\n"
+    "  criterion_1      L_d > F2; not checked without --residual-index or --probe\n"
     "  criterion_2      N > C F4^2; not checked where the method gives no factor C (below 50 Hz,\n"
     "                   above 6.3 kHz)\n"
     "  criterion_N      N >= 10 points\n"
@@ -71,6 +71,10 @@ const char kPowerHelp[] =
     "  --band LO:HI      the bands whose nominal mid frequency lies in LO ... HI Hz\n"
     "  --residual-index DB\n"
     "                    the probe's pressure-residual intensity index, for criterion 1\n"
+    "  --probe FILE      the index per pair and band from the probe's own file (probe-check\n"
+    "                    --write), the least of the pairs' in each band; a band the file does\n"
+    "                    not hold is not checked. With --residual-index as well, the probe\n"
+    "                    file wins; --json names it (\"probe\": file, source, date)\n"
     "  --grade N         the grade the survey is meant to reach: each band short of it is\n"
     "                    reported on standard error with the criteria it misses (the A-weighted\n"
     "                    total against grade 3); the exit code stays 0\n"
@@ -403,6 +407,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
         written = JsonDocument({JsonObject()
                                     .string("survey", survey)
                                     .integer("fraction", table.fraction)
+                                    .raw("probe", JsonProbe(plan))
                                     .raw("points", JsonArray(pointObjects))
                                     .raw("bands", JsonArray(bands))
                                     .raw("total_A", totalA)
