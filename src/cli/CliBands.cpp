@@ -366,15 +366,19 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
         } else {
             QStringList csv;
             const QStringList noConfidence = plan.random ? QStringList(12, QString()) : QStringList();
-            for (size_t b = 0; b < a.bands.size(); ++b)
+            for (size_t b = 0; b < a.bands.size(); ++b) {
+                const QStringList confidenceOf =
+                    plan.random ? confidenceCells(random, b, ctx.localeForm) : QStringList();
                 csv << csvLine(ctx, name, a.fraction,
-                               BandRowCells(a.bands[b], form) +
-                                   (plan.random ? confidenceCells(random, b, ctx.localeForm) : QStringList()) +
+                               BandRowCells(a.bands[b], form) + confidenceOf +
                                    BandDirectionCells(a.bands[b].figures, form));
+            }
             csv << csvLine(ctx, name, a.fraction,
-                           BandTotalCells(a.total, false, form) + noConfidence + BandDirectionCells(a.total, form));
+                           BandTotalCells(a.total, false, form) + noConfidence +
+                               BandDirectionCells(a.total, form));
             csv << csvLine(ctx, name, a.fraction,
-                           BandTotalCells(a.totalA, true, form) + noConfidence + BandDirectionCells(a.totalA, form));
+                           BandTotalCells(a.totalA, true, form) + noConfidence +
+                               BandDirectionCells(a.totalA, form));
             ctx.out << EncodeLines(csv, ctx.localeForm);
         }
         ctx.out.flush();
