@@ -44,8 +44,12 @@ VectorAngles ComputeVectorAngles(const std::array<double, 3>& v)
 
 VectorDirection ComputeVectorDirection(const std::array<double, 3>& v)
 {
-    // hypot: the squares of a tiny but real intensity would underflow to a zero vector.
-    const double modulus = std::hypot(v[0], v[1], v[2]);
+    // The modulus as ComputeVectorAngles forms it, so the elevation is the table's FI angle to
+    // the last digit; hypot only where the squares of a tiny (or huge) but real vector would
+    // underflow to zero (or overflow).
+    double modulus = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (modulus == 0.0 || std::isinf(modulus))
+        modulus = std::hypot(v[0], v[1], v[2]);
     if (!(modulus > 0.0) || !std::isfinite(modulus))
         return {};
     // A signed zero would turn atan2 to -180 on the negative X axis, or to 180 for a vertical

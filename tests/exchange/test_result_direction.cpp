@@ -98,6 +98,23 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 };
 
+// The elevation is the table's FI angle of z to the last digit, and the azimuth its atan
+// where x > 0: the windows and the files never disagree in the digits they share.
+TEST(VectorDirection, AgreesWithTheTableAnglesWhereTheyMeanTheSame)
+{
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> component(-1e3, 1e3);
+    for (int i = 0; i < 200; ++i) {
+        const std::array<double, 3> v = {std::fabs(component(random)) + 1e-3, component(random),
+                                         component(random)};
+        const VectorDirection d = ComputeVectorDirection(v);
+        const VectorAngles a = ComputeVectorAngles(v);
+        ASSERT_TRUE(d.defined);
+        EXPECT_EQ(d.elevation, a.beta) << v[0] << ", " << v[1] << ", " << v[2];
+        EXPECT_NEAR(d.azimuth, a.alpha, 1e-12) << v[0] << ", " << v[1] << ", " << v[2];
+    }
+}
+
 // The wave towards 210 degrees reads -150 in the table, 20 above the plane; FI_I keeps its old
 // reading, the folded atan of 30 degrees.
 TEST_F(RussianTable, PlaneWaveReadsItsDirectionInTheCalculationTable)
