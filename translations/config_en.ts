@@ -508,5 +508,25 @@ The other values were loaded.</translation>
         <source>Не удалось записать файл %1</source>
         <translation>Could not write the file %1</translation>
     </message>
+    <message>
+        <source>Микрофон 1 — на +X, микрофон 2 — на −X</source>
+        <translation>Microphone 1 at +X, microphone 2 at −X</translation>
+    </message>
+    <message>
+        <source>Микрофон 3 — на +Y, микрофон 4 — на −Y</source>
+        <translation>Microphone 3 at +Y, microphone 4 at −Y</translation>
+    </message>
+    <message>
+        <source>Микрофон 5 — на +Z, микрофон 6 — на −Z</source>
+        <translation>Microphone 5 at +Z, microphone 6 at −Z</translation>
+    </message>
+    <message>
+        <source>Микрофоны 1, 3, 5 — на положительных концах осей: волна, идущая к +X, даёт Ix &gt; 0.</source>
+        <translation>Microphones 1, 3, 5 sit at the positive ends of the axes: a wave travelling towards +X gives Ix &gt; 0.</translation>
+    </message>
+    <message>
+        <source>Зонд: оси X, Y, Z и микрофоны 1 - 6; закрашены микрофоны на положительных концах осей</source>
+        <translation>Probe: the X, Y, Z axes and microphones 1 - 6; the filled ones sit at the positive ends of the axes</translation>
+    </message>
 </context>
 </TS>

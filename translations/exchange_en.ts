@@ -106,6 +106,14 @@
         <source>Сумма</source>
         <translation>Total</translation>
     </message>
+    <message>
+        <source>Азимут</source>
+        <translation>Azimuth</translation>
+    </message>
+    <message>
+        <source>Угол места</source>
+        <translation>Elevation</translation>
+    </message>
 </context>
 <context>
     <name>ResultText</name>
@@ -160,6 +168,22 @@
     <message>
         <source>FI_J,град</source>
         <translation>FI_J,deg</translation>
+    </message>
+    <message>
+        <source>Азимут I,град</source>
+        <translation>Azimuth I,deg</translation>
+    </message>
+    <message>
+        <source>Угол места I,град</source>
+        <translation>Elevation I,deg</translation>
+    </message>
+    <message>
+        <source>Азимут J,град</source>
+        <translation>Azimuth J,deg</translation>
+    </message>
+    <message>
+        <source>Угол места J,град</source>
+        <translation>Elevation J,deg</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,24 @@ VectorAngles ComputeVectorAngles(const std::array<double, 3>& v)
     return a;
 }
 
+VectorDirection ComputeVectorDirection(const std::array<double, 3>& v)
+{
+    // The modulus as ComputeVectorAngles forms it, so the elevation is the table's FI angle to
+    // the last digit; hypot only where the squares of a tiny (or huge) but real vector would
+    // underflow to zero (or overflow).
+    double modulus = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (modulus == 0.0 || std::isinf(modulus))
+        modulus = std::hypot(v[0], v[1], v[2]);
+    if (!(modulus > 0.0) || !std::isfinite(modulus))
+        return {};
+    // A signed zero would turn atan2 to -180 on the negative X axis, or to 180 for a vertical
+    // vector whose x is -0: both read as +0 here.
+    const double x = v[0] == 0.0 ? 0.0 : v[0];
+    const double y = v[1] == 0.0 ? 0.0 : v[1];
+    const double q = std::clamp(v[2] / modulus, -1.0, 1.0);
+    return {true, std::atan2(y, x) * kDegreesPerRadian, std::asin(q) * kDegreesPerRadian};
+}
+
 Matrix4 IdentityMatrix()
 {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -15,6 +15,18 @@ struct VectorAngles {
 
 VectorAngles ComputeVectorAngles(const std::array<double, 3>& v);
 
+// Where a vector points, as every result with a direction gives it: the azimuth
+// atan2(y, x) of its projection on the XY plane, in degrees from +X towards +Y, -180 ... 180
+// (180, not -180, on the negative X axis; 0 for a vector along Z), and the elevation
+// asin(z / |v|) above that plane, -90 ... 90. A zero or non-finite vector has none.
+struct VectorDirection {
+    bool defined = false;
+    double azimuth = 0.0;
+    double elevation = 0.0;
+};
+
+VectorDirection ComputeVectorDirection(const std::array<double, 3>& v);
+
 // A 4 x 4 matrix in OpenGL's column-major order (element [col * 4 + row]).
 using Matrix4 = std::array<double, 16>;
 

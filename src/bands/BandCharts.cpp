@@ -9,12 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr double kBarWidth = 0.7;
 // The level axis spans at most this much below the loudest band: quieter bands are lost in the
 // window's leakage and the spectra's rounding, and would squash the ones that matter.
@@ -82,12 +80,7 @@ QCPGraph* graph(QCustomPlot& plot, const char* name, const QString& title, const
 
 BandDirection ActiveDirection(const BandFigures& figures)
 {
-    const auto& I = figures.values.active;
-    const double modulus = figures.active.modulus;
-    if (!(modulus > 0.0) || !std::isfinite(modulus))
-        return {};
-    return {true, std::atan2(I[1], I[0]) * kDegrees,
-            std::asin(std::clamp(I[2] / modulus, -1.0, 1.0)) * kDegrees};
+    return ComputeVectorDirection(figures.values.active);
 }
 
 void PlaceLegendAbove(QCustomPlot& plot)

@@ -5,16 +5,13 @@
 
 #include "BandAxisLabels.h"
 #include "OctaveBands.h"
+#include "ResultMath.h"
 
 class QCustomPlot;
 
-// Where a band's active intensity points: azimuth atan2(Iy, Ix) in the XY plane, -180 ... 180
-// degrees from the X axis, and elevation asin(Iz / |I|) above it; undefined for a zero vector.
-struct BandDirection {
-    bool defined = false;
-    double azimuth = 0.0;
-    double elevation = 0.0;
-};
+// Where a band's active intensity points (ComputeVectorDirection of ResultMath.h), so the chart
+// agrees with the calculation table and the batch tool.
+using BandDirection = VectorDirection;
 BandDirection ActiveDirection(const BandFigures& figures);
 
 // Puts the legend in a row of its own above the chart, its entries side by side, so it hides

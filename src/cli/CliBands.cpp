@@ -6,6 +6,7 @@
 
 #include "OctaveBandText.h"
 #include "OctaveBands.h"
+#include "ResultMath.h"
 #include "Windows.h"
 
 #include <CLI/CLI.hpp>
@@ -27,12 +28,15 @@ const char kBandsHelp[] =
     "direction of the active intensity. One CSV row per file and band on standard output, then\n"
     "a row of the total over the bands and one of the A-weighted total:\n"
     "  file,fraction,nominal,lower,centre,upper,Ix,Iy,Iz,I_mod,L_I,L_p,PI_index,Jx,Jy,Jz,J_mod,\n"
-    "  Kx,Ky,Kz,Px,Py,Pz,angle_x,angle_y,angle_z,valid,warnings\n"
+    "  Kx,Ky,Kz,Px,Py,Pz,angle_x,angle_y,angle_z,valid,warnings[,...],azimuth,elevation\n"
     "where nominal is the band's name (31.5, 1000, ...; \"total\" and \"total_A\" for the totals),\n"
     "lower, centre, upper its exact edges and mid frequency in Hz, L_I = 10 lg(|I| / 1e-12 W/m^2),\n"
     "L_p = 10 lg(p^2 / (2e-5 Pa)^2) and PI_index = L_p - L_I in dB (an empty field where the\n"
     "quantity is zero), the angles those of I as the intensity command gives them, valid false\n"
-    "where the band's figures are doubtful and warnings why.\n"
+    "where the band's figures are doubtful and warnings why. The last two columns (after the\n"
+    "random type's, see below) and the JSON members \"azimuth\" and \"elevation\" say where I\n"
+    "goes: atan2(Iy, Ix) in -180 ... 180 degrees from +x towards +y and asin(Iz / I_mod) in\n"
+    "-90 ... 90; empty (null) where I is zero.\n"
     "  --fraction N      1 octave bands, 3 one-third-octave bands (the default)\n"
     "  --band LO:HI      the bands whose nominal mid frequency lies in LO ... HI Hz;\n"
     "                    default: every band the spectrum holds\n"
@@ -99,6 +103,9 @@ void addFigures(JsonObject& object, const BandFigures& f)
         .raw("angle_x", JsonAngle(f.active.modulus, f.active.alpha))
         .raw("angle_y", JsonAngle(f.active.modulus, 90.0 - f.active.alpha))
         .raw("angle_z", JsonAngle(f.active.modulus, f.active.beta));
+    const VectorDirection d = ComputeVectorDirection(f.values.active);
+    object.raw("azimuth", d.defined ? JsonNumber(d.azimuth) : std::string("null"))
+        .raw("elevation", d.defined ? JsonNumber(d.elevation) : std::string("null"));
 }
 
 std::string jsonOptional(double value)
@@ -331,6 +338,8 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
                << QStringLiteral("random_error_z") << QStringLiteral("averages") << QStringLiteral("low_coherence")
                << QStringLiteral("F1_x") << QStringLiteral("F1_y") << QStringLiteral("F1_z")
                << QStringLiteral("steady");
+    // Last, after the random type's columns too, so a reader that counts columns keeps working.
+    header << BandDirectionHeaders(form);
     // Each input's rows go out as soon as they are ready, so a long batch keeps its memory flat
     // and its table grows as it runs; the bytes are those of the whole table written at once.
     if (json_)
@@ -370,12 +379,19 @@ int BandsCommand::run(const Context& ctx, const CommandLine& line)
         } else {
             QStringList csv;
             const QStringList noConfidence = plan.random ? QStringList(12, QString()) : QStringList();
-            for (size_t b = 0; b < a.bands.size(); ++b)
+            for (size_t b = 0; b < a.bands.size(); ++b) {
+                const QStringList confidenceOf =
+                    plan.random ? confidenceCells(random, b, ctx.localeForm) : QStringList();
                 csv << csvLine(ctx, name, a.fraction,
-                               BandRowCells(a.bands[b], form) +
-                                   (plan.random ? confidenceCells(random, b, ctx.localeForm) : QStringList()));
-            csv << csvLine(ctx, name, a.fraction, BandTotalCells(a.total, false, form) + noConfidence);
-            csv << csvLine(ctx, name, a.fraction, BandTotalCells(a.totalA, true, form) + noConfidence);
+                               BandRowCells(a.bands[b], form) + confidenceOf +
+                                   BandDirectionCells(a.bands[b].figures, form));
+            }
+            csv << csvLine(ctx, name, a.fraction,
+                           BandTotalCells(a.total, false, form) + noConfidence +
+                               BandDirectionCells(a.total, form));
+            csv << csvLine(ctx, name, a.fraction,
+                           BandTotalCells(a.totalA, true, form) + noConfidence +
+                               BandDirectionCells(a.totalA, form));
             ctx.out << EncodeLines(csv, ctx.localeForm);
         }
         ctx.out.flush();

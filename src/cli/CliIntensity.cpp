@@ -30,7 +30,11 @@ const char kIntensityHelp[] =
     "a survey becomes one table:\n"
     "  file,signal,window,f_lo,f_hi, then for Q in I, J, K, P:\n"
     "  Q_x,Q_y,Q_z,Q_mod,Q_angle_x,Q_angle_y,Q_angle_z\n"
+    "  and last I_azimuth,I_elevation\n"
     "where angle_x = atan(y / x), angle_y = 90 - angle_x, angle_z = asin(z / mod), in degrees;\n"
+    "I_azimuth = atan2(I_y, I_x) in -180 ... 180 (from +x towards +y) and I_elevation =\n"
+    "asin(I_z / I_mod) in -90 ... 90 say where the active intensity goes (--json: \"azimuth\"\n"
+    "and \"elevation\" in the \"I\" object); a zero vector's angles are empty (null).\n"
     "I and J in W/m^2, K and P (the potential energy density) in J/m^3. f_lo and f_hi are the\n"
     "frequencies of the first and end bin of the band. Fields are separated by \",\", the decimal\n"
     "separator is \".\".\n"
@@ -160,7 +164,8 @@ QString csvHeader(const Context& ctx)
         for (const char* column : {"_x", "_y", "_z", "_mod", "_angle_x", "_angle_y", "_angle_z"})
             header += sep + name + QString::fromLatin1(column);
     }
-    return header;
+    // After every older column, so readers that count columns keep working.
+    return header + sep + QStringLiteral("I_azimuth") + sep + QStringLiteral("I_elevation");
 }
 
 std::array<const std::array<double, 3>*, 4> bandVectors(const IntensityResult& r)
@@ -193,6 +198,9 @@ QString csvRow(const Context& ctx, const std::string& name, const Plan& plan, co
         for (double angle : {angles.alpha, 90.0 - angles.alpha, angles.beta})
             row += sep + (direction ? OutputNumber(ctx, angle) : QString());
     }
+    const VectorDirection d = ComputeVectorDirection(a.band.result.I);
+    for (double angle : {d.azimuth, d.elevation})
+        row += sep + (d.defined ? OutputNumber(ctx, angle) : QString());
     return row;
 }
 
@@ -210,15 +218,22 @@ std::string jsonObject(const std::string& name, const Plan& plan, const Analysis
     for (int q = 0; q < 4; ++q) {
         const std::array<double, 3>& v = *vectors[q];
         const VectorAngles angles = ComputeVectorAngles(v);
-        object.raw(kQuantityNames[q], JsonObject()
-                                          .number("x", v[0])
-                                          .number("y", v[1])
-                                          .number("z", v[2])
-                                          .number("modulus", angles.modulus)
-                                          .raw("angle_x", JsonAngle(angles.modulus, angles.alpha))
-                                          .raw("angle_y", JsonAngle(angles.modulus, 90.0 - angles.alpha))
-                                          .raw("angle_z", JsonAngle(angles.modulus, angles.beta))
-                                          .text());
+        JsonObject vector;
+        vector.number("x", v[0])
+            .number("y", v[1])
+            .number("z", v[2])
+            .number("modulus", angles.modulus)
+            .raw("angle_x", JsonAngle(angles.modulus, angles.alpha))
+            .raw("angle_y", JsonAngle(angles.modulus, 90.0 - angles.alpha))
+            .raw("angle_z", JsonAngle(angles.modulus, angles.beta));
+        // The active intensity's direction is where the sound goes; the other vectors keep the
+        // members they always had.
+        if (q == 0) {
+            const VectorDirection d = ComputeVectorDirection(v);
+            vector.raw("azimuth", d.defined ? JsonNumber(d.azimuth) : std::string("null"))
+                .raw("elevation", d.defined ? JsonNumber(d.elevation) : std::string("null"));
+        }
+        object.raw(kQuantityNames[q], vector.text());
     }
     std::vector<std::string> warnings;
     for (const std::string& warning : a.warnings)

@@ -2,6 +2,7 @@
 
 #include "FileText.h"
 #include "IntensityText.h"
+#include "ResultMath.h"
 #include "ResultText.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,29 @@ QStringList BandTotalCells(const BandFigures& total, bool aWeighted, BandTextFor
                                            : shown(QT_TRANSLATE_NOOP("OctaveBandText", "Сумма"));
     fillFigures(cells, total, Numbers(form));
     return cells;
+}
+
+QStringList BandDirectionHeaders(BandTextForm form)
+{
+    switch (form) {
+    case BandTextForm::Window:
+        return {shown(QT_TRANSLATE_NOOP("OctaveBandText", "Азимут")),
+                shown(QT_TRANSLATE_NOOP("OctaveBandText", "Угол места"))};
+    case BandTextForm::ProgramCsv:
+        return {QStringLiteral("Азимут"), QStringLiteral("Угол места")};
+    case BandTextForm::PlainCsv:
+        break;
+    }
+    return {QStringLiteral("azimuth"), QStringLiteral("elevation")};
+}
+
+QStringList BandDirectionCells(const BandFigures& figures, BandTextForm form)
+{
+    const Numbers n(form);
+    const VectorDirection d = ComputeVectorDirection(figures.values.active);
+    if (!d.defined)
+        return {n.level(std::nullopt), n.level(std::nullopt)};
+    return {n.angle(d.azimuth), n.angle(d.elevation)};
 }
 
 QStringList BandCsvLines(const BandAnalysis& analysis, bool withTotalA, BandTextForm form)

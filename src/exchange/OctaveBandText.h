@@ -66,6 +66,12 @@ QStringList BandRowCells(const OctaveBand& band, BandTextForm form);
 // "total", "total_A"), no edges, no validity.
 QStringList BandTotalCells(const BandFigures& total, bool aWeighted, BandTextForm form);
 
+// The batch tool's two last columns of a band or a total: the azimuth and elevation of I
+// (ComputeVectorDirection), headed "azimuth", "elevation" (ProgramCsv: "Азимут", "Угол места"),
+// in the form's angle numbers; empty (Window: "—") where I is zero.
+QStringList BandDirectionHeaders(BandTextForm form);
+QStringList BandDirectionCells(const BandFigures& figures, BandTextForm form);
+
 // The lines of the band table's CSV file: for ProgramCsv a title, two ";" lines, the header,
 // the rows, two ";" lines and the note on units, every field followed by ";"; for PlainCsv the
 // header and the rows. The rows are the bands, the total and, with withTotalA, the A-weighted

@@ -47,13 +47,18 @@ const char* const kRowHeaders[kTableRows - 1] = {QT_TRANSLATE_NOOP("ResultText",
                                                  QT_TRANSLATE_NOOP("ResultText", "FI_T,град"),
                                                  QT_TRANSLATE_NOOP("ResultText", "FI_П,град"),
                                                  QT_TRANSLATE_NOOP("ResultText", "FI_I,град"),
-                                                 QT_TRANSLATE_NOOP("ResultText", "FI_J,град")};
+                                                 QT_TRANSLATE_NOOP("ResultText", "FI_J,град"),
+                                                 QT_TRANSLATE_NOOP("ResultText", "Азимут I,град"),
+                                                 QT_TRANSLATE_NOOP("ResultText", "Угол места I,град"),
+                                                 QT_TRANSLATE_NOOP("ResultText", "Азимут J,град"),
+                                                 QT_TRANSLATE_NOOP("ResultText", "Угол места J,град")};
 
 // The plain form's names of the rows below the header and their units.
-const char* const kPlainRowNames[kTableRows - 1] = {"K",       "P",       "I",       "J",
-                                                    "angle_K", "angle_P", "angle_I", "angle_J"};
-const char* const kPlainRowUnits[kTableRows - 1] = {"J/m^3", "J/m^3", "W/m^2", "W/m^2",
-                                                    "deg",   "deg",   "deg",   "deg"};
+const char* const kPlainRowNames[kTableRows - 1] = {"K",         "P",           "I",         "J",
+                                                    "angle_K",   "angle_P",     "angle_I",   "angle_J",
+                                                    "azimuth_I", "elevation_I", "azimuth_J", "elevation_J"};
+const char* const kPlainRowUnits[kTableRows - 1] = {"J/m^3", "J/m^3", "W/m^2", "W/m^2", "deg", "deg",
+                                                    "deg",   "deg",   "deg",   "deg",   "deg", "deg"};
 
 QString headerText(const char* source, bool translated)
 {
@@ -162,6 +167,16 @@ TableCells CalculationTable(const IntensityResult& result)
         angleRow[2] = angleText(a.alpha);
         angleRow[3] = angleText(90.0 - a.alpha);
         angleRow[4] = angleText(a.beta);
+    }
+    // Rows 9 ... 12: azimuth and elevation of I, then of J, in the one-value column; a zero
+    // vector points nowhere and leaves them empty.
+    const std::array<const std::array<double, 3>*, 2> directed = {&result.I, &result.J};
+    for (int i = 0; i < 2; ++i) {
+        const VectorDirection d = ComputeVectorDirection(*directed[i]);
+        if (!d.defined)
+            continue;
+        cells[9 + 2 * i][1] = angleText(d.azimuth);
+        cells[10 + 2 * i][1] = angleText(d.elevation);
     }
     return cells;
 }

@@ -34,24 +34,27 @@ enum class CsvForm { Program, Plain };
 // number, "." decimal, "0" for zero of either sign, "nan", "inf" and "-inf".
 QString PlainNumberText(double value);
 
-// The calculation table: 9 rows of 5 cells, headers included, indexed [row][column].
-constexpr int kTableRows = 9;
+// The calculation table: 13 rows of 5 cells, headers included, indexed [row][column].
+constexpr int kTableRows = 13;
 constexpr int kTableColumns = 5;
 using TableCells = std::array<std::array<QString, kTableColumns>, kTableRows>;
 
 // Only the header row and header column filled: what the table shows when it is created. The
 // headers are in the interface's language.
 TableCells TableHeaders();
-// Headers plus moduli, components and angles of K, П, I and J.
+// Headers plus moduli, components and angles of K, П, I and J (rows 1 ... 8), then the azimuth
+// and elevation of I and of J (ComputeVectorDirection) in the modulus column (rows 9 ... 12),
+// empty for a zero vector.
 TableCells CalculationTable(const IntensityResult& result);
 
-// The lines of the table's CSV file. Program: 11 lines, the title, ";", then every row as its
-// cells each followed by ";" (the header row and column always in Russian); and a 12th, the
+// The lines of the table's CSV file. Program: 15 lines, the title, ";", then every row as its
+// cells each followed by ";" (the header row and column always in Russian); and a 16th, the
 // limit warning, when there is one, with the characters the file's code page lacks spelt with
 // Latin letters (kΔr as kdr). Plain: the title as a line of its own when there is one, the
 // header "quantity,unit,modulus,x,y,z", the eight rows K, P, I, J (modulus and components) and
-// angle_K ... angle_J (the direction angles in x, y, z), each value read from its cell in the
-// default QLocale's form, and the limit warning as a last line when there is one.
+// angle_K ... angle_J (the direction angles in x, y, z), then azimuth_I, elevation_I,
+// azimuth_J, elevation_J (in the modulus field), each value read from its cell in the default
+// QLocale's form, and the limit warning as a last line when there is one.
 QStringList TableCsvLines(const QString& title, const TableCells& cells,
                           const QString& limitWarning = QString(), CsvForm form = CsvForm::Program);
 

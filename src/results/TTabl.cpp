@@ -55,6 +55,8 @@ void TTabl::FormCreate()
     QFont gridFont(QStringLiteral("Tahoma"));
     gridFont.setPixelSize(12);
     grid->setFont(gridFont);
+    grid->setRowCount(kTableRows);
+    grid->setColumnCount(kTableColumns);
     const int frame = 2 * grid->frameWidth();
     grid->setFixedSize(kTableColumns * kColumnWidth + frame, kTableRows * kRowHeight + frame);
     for (int row = 0; row < kTableRows; ++row)

@@ -1,6 +1,7 @@
 // The calculation table: moduli, components and direction angles of the four vectors of one
-// band result in a grid, with export of the grid as a CSV file. Its creator fills it. A close
-// asked for while the export waits for the user is carried out once the export is done.
+// band result, and the azimuth and elevation of I and J, in a grid, with export of the grid as a
+// CSV file. Its creator fills it. A close asked for while the export waits for the user is
+// carried out once the export is done.
 #pragma once
 
 #include "CommandScope.h"

@@ -264,9 +264,13 @@ private slots:
         QVERIFY(RedPixels(visit.picture) > 50);
 
         const QStringList table = Cp1251Lines(path("table.csv"));
-        QCOMPARE(table.size(), 11);
+        QCOMPARE(table.size(), 15);
         QCOMPARE(table[0], QString::fromStdString(visit.result.bandText));
         QVERIFY(table[9].startsWith(QStringLiteral("FI_I,град;")));
+        // In the first quadrant the azimuth and elevation of I read as its FI angles.
+        QVERIFY(table[11].startsWith(QStringLiteral("Азимут I,град;")));
+        QVERIFY2(std::abs(CellNumber(visit.cells[9][1]) - 30.0) < 1.0, qPrintable(visit.cells[9][1]));
+        QVERIFY2(std::abs(CellNumber(visit.cells[10][1]) - 30.0) < 1.0, qPrintable(visit.cells[10][1]));
 
         const QStringList spectra = Cp1251Lines(path("intensity.csv"));
         QCOMPARE(spectra.value(0), QStringLiteral("Амплитудно-частотные характеристики интенсивности"));

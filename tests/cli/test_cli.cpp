@@ -243,6 +243,9 @@ TEST_F(CliTest, JsonHoldsTheSameNumbersAsTheCsvRow)
         EXPECT_EQ(v.value("modulus").toDouble(), number(row, std::string(q) + "_mod")) << q;
         EXPECT_EQ(v.value("angle_z").toDouble(), number(row, std::string(q) + "_angle_z")) << q;
     }
+    const QJsonObject I = object.value("I").toObject();
+    EXPECT_EQ(I.value("azimuth").toDouble(), number(row, "I_azimuth"));
+    EXPECT_EQ(I.value("elevation").toDouble(), number(row, "I_elevation"));
 }
 
 TEST_F(CliTest, CutRefusesAStretchTooShortAndAnExistingTarget)
@@ -453,7 +456,7 @@ TEST_F(CliTest, LocaleFormAndSpectraFiles)
     std::istringstream row(lines[1]);
     for (std::string field; std::getline(row, field, ';');)
         fields.push_back(field);
-    ASSERT_EQ(fields.size(), 5u + 4 * 7) << lines[1];
+    ASSERT_EQ(fields.size(), 5u + 4 * 7 + 2) << lines[1];             // ... I_azimuth, I_elevation
     EXPECT_NE(fields[5].find(','), std::string::npos) << fields[5];   // I_x
     for (size_t k : {9u, 10u}) {                                      // I_angle_x, I_angle_y
         std::string angle = fields[k];

@@ -106,6 +106,9 @@ TEST_F(CliBandsTest, TheToneLandsInItsBandWithItsDirection)
     // atan(Iy / Ix) = 30 degrees from the X axis, asin(Iz / |I|) = 90 - 60 degrees.
     EXPECT_NEAR(band.value("angle_x").toDouble(), 30.0, 1.0);
     EXPECT_NEAR(band.value("angle_z").toDouble(), 30.0, 1.0);
+    // The same wave by atan2 and asin: in the first quadrant they agree with the angles above.
+    EXPECT_NEAR(band.value("azimuth").toDouble(), 30.0, 1.0);
+    EXPECT_NEAR(band.value("elevation").toDouble(), 30.0, 1.0);
     const QJsonArray I = band.value("I").toArray();
     ASSERT_EQ(I.size(), 3);
     for (const QJsonValue& component : I)
@@ -115,7 +118,8 @@ TEST_F(CliBandsTest, TheToneLandsInItsBandWithItsDirection)
     // The tone is nearly all of the total.
     EXPECT_NEAR(file.value("total").toObject().value("L_I").toDouble(), band.value("L_I").toDouble(), 0.1);
     for (const char* member : {"nominal", "lower", "centre", "upper", "I", "I_mod", "L_I", "L_p", "PI_index",
-                               "J", "J_mod", "K", "P", "angle_x", "angle_y", "angle_z", "valid", "warnings"})
+                               "J", "J_mod", "K", "P", "angle_x", "angle_y", "angle_z", "valid", "warnings",
+                               "azimuth", "elevation"})
         EXPECT_TRUE(band.contains(member)) << member;
     for (const char* member : {"total", "total_A"})
         EXPECT_TRUE(file.value(member).toObject().contains("L_p")) << member;

@@ -292,7 +292,7 @@ TEST_F(CliNumbersTest, AVectorOfZeroHasNoAngles)
         if (header[i] == "I_mod") {
             EXPECT_EQ(std::stod(row[i]), 0.0) << csv.out;
         }
-        if (header[i].rfind("I_angle", 0) == 0) {
+        if (header[i].rfind("I_angle", 0) == 0 || header[i] == "I_azimuth" || header[i] == "I_elevation") {
             EXPECT_EQ(row[i], "") << header[i] << ": " << csv.out;
         }
     }
@@ -301,7 +301,7 @@ TEST_F(CliNumbersTest, AVectorOfZeroHasNoAngles)
     ASSERT_EQ(json.code, kExitOk) << json.err;
     const QJsonObject I = firstObject(json.out).value("I").toObject();
     EXPECT_EQ(I.value("modulus").toDouble(), 0.0);
-    for (const char* angle : {"angle_x", "angle_y", "angle_z"})
+    for (const char* angle : {"angle_x", "angle_y", "angle_z", "azimuth", "elevation"})
         EXPECT_TRUE(I.value(angle).isNull()) << angle << json.out;
 
     const CliRun bands =
@@ -309,11 +309,14 @@ TEST_F(CliNumbersTest, AVectorOfZeroHasNoAngles)
     ASSERT_EQ(bands.code, kExitOk) << bands.err;
     const QJsonObject band = firstObject(bands.out).value("bands").toArray().at(0).toObject();
     EXPECT_TRUE(band.value("angle_x").isNull()) << bands.out;
+    EXPECT_TRUE(band.value("azimuth").isNull()) << bands.out;
+    EXPECT_TRUE(band.value("elevation").isNull()) << bands.out;
     const CliRun bandsCsv = run({"bands", path("tiny.kvnb"), "--signal", "periodic", "--band", "63:63"});
     const std::vector<std::string> bandHeader = fields(bandsCsv.out, 0), bandRow = fields(bandsCsv.out, 1);
     ASSERT_EQ(bandRow.size(), bandHeader.size()) << bandsCsv.out;
     for (size_t i = 0; i < bandHeader.size(); ++i) {
-        if (bandHeader[i].rfind("angle_", 0) == 0) {
+        if (bandHeader[i].rfind("angle_", 0) == 0 || bandHeader[i] == "azimuth" ||
+            bandHeader[i] == "elevation") {
             EXPECT_EQ(bandRow[i], "") << bandHeader[i] << ": " << bandsCsv.out;
         }
     }

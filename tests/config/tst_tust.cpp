@@ -306,6 +306,30 @@ private slots:
         }
     }
 
+    // The probe's drawing (microphones 1, 3, 5 filled at the positive ends) leaves the dialog
+    // small enough for a 1024 x 768 screen in either language.
+    void drawsTheProbeAndFitsASmallScreen()
+    {
+        for (const UiLanguage language : {UiLanguage::Russian, UiLanguage::English}) {
+            QVERIFY(InstallLanguage(language));
+            TUst dlg(nullptr);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QVERIFY2(dlg.width() <= 1000 && dlg.height() <= 700,
+                     qPrintable(QStringLiteral("%1 x %2").arg(dlg.width()).arg(dlg.height())));
+            auto* sketch = dlg.findChild<QWidget*>(QStringLiteral("Sketch"));
+            QVERIFY(sketch);
+            const QImage image = sketch->grab().toImage();
+            int filled = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    filled += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+                }
+            QVERIFY2(filled > 300, qPrintable(QString::number(filled)));
+        }
+    }
+
     void storesEveryNumberThatConverts()
     {
         RecordingPresenter presenter;

@@ -128,25 +128,41 @@ TEST_F(RussianLocale, CalculationTableCells)
     EXPECT_EQ(cells[6][0], QString("FI_П,град"));
     EXPECT_EQ(cells[6][2], QString("-45,0"));
     EXPECT_EQ(cells[6][3], QString("135,0"));
+    // Azimuth and elevation of I, then of J, in the modulus column: atan2 keeps the quadrant.
+    EXPECT_EQ(cells[9][0], QString("Азимут I,град"));
+    EXPECT_EQ(cells[9][1], QString("53,1"));
+    EXPECT_EQ(cells[10][1], QString("0,0"));
+    EXPECT_EQ(cells[11][0], QString("Азимут J,град"));
+    EXPECT_EQ(cells[11][1], QString("-90,0"));
+    EXPECT_EQ(cells[12][0], QString("Угол места J,град"));
+    for (int c = 2; c < kTableColumns; ++c)
+        EXPECT_EQ(cells[11][c], QString());
+    // A zero vector points nowhere.
+    IntensityResult still = sampleResult();
+    still.J = {0.0, 0.0, 0.0};
+    EXPECT_EQ(CalculationTable(still)[11][1], QString());
+    EXPECT_EQ(CalculationTable(still)[12][1], QString());
 }
 
 TEST_F(RussianLocale, CsvLinesAndEncoding)
 {
     const IntensityResult r = sampleResult();
     const QStringList lines = TableCsvLines(QString::fromStdString(r.bandText), CalculationTable(r));
-    ASSERT_EQ(lines.size(), 11);
+    ASSERT_EQ(lines.size(), 15);
     EXPECT_EQ(lines[0], QString::fromStdString(r.bandText));
     EXPECT_EQ(lines[1], QString(";"));
     EXPECT_EQ(lines[2], QString("Параметр;Модуль;Проекция на Х;Проекция на Y;Проекция на Z;"));
     EXPECT_EQ(lines[4], QString("Пот.энергия,Дж/м^3;1,41421;-1,00000;1,00000;0,00000;"));
     EXPECT_EQ(lines[9], QString("FI_I,град;;53,1;36,9;0,0;"));
+    EXPECT_EQ(lines[11], QString("Азимут I,град;53,1;;;;"));
+    EXPECT_EQ(lines[14], QString("Угол места J,град;0,0;;;;"));
 
     const QByteArray bytes = EncodeCsvLines(lines);
     // Windows-1251, one byte a letter, no byte-order mark, CR LF after every line.
     EXPECT_TRUE(bytes.startsWith("\xC8\xED\xF2"));   // "Инт"
-    EXPECT_EQ(bytes.count("\r\n"), 11);
+    EXPECT_EQ(bytes.count("\r\n"), 15);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    EXPECT_EQ(bytes.count('\n'), 11);
+    EXPECT_EQ(bytes.count('\n'), 15);
     const QByteArray third = bytes.split('\n')[2];
     EXPECT_EQ(third, QByteArray("\xCF\xE0\xF0\xE0\xEC\xE5\xF2\xF0;\xCC\xEE\xE4\xF3\xEB\xFC;"
                                 "\xCF\xF0\xEE\xE5\xEA\xF6\xE8\xFF \xED\xE0 \xD5;"
@@ -166,9 +182,9 @@ TEST_F(RussianLocale, CsvLimitWarningIsTheLastLine)
     EXPECT_EQ(TableCsvLines(title, CalculationTable(r), QString()), plain);
     const QStringList lines =
         TableCsvLines(title, CalculationTable(r), QString("Полоса выходит за 340 Гц, где kΔr = 1."));
-    ASSERT_EQ(lines.size(), 12);
-    EXPECT_EQ(lines.mid(0, 11), plain);
-    EXPECT_EQ(lines[11], QString("Полоса выходит за 340 Гц, где kdr = 1."));
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines.mid(0, 15), plain);
+    EXPECT_EQ(lines[15], QString("Полоса выходит за 340 Гц, где kdr = 1."));
     EXPECT_FALSE(EncodeCsvLines(lines).contains('?'));
 }
 
@@ -206,10 +222,10 @@ TEST_F(RussianLocale, PlainCsvReadsBackAsTheTable)
     EXPECT_FALSE(bytes.contains(';'));
     ASSERT_TRUE(bytes.endsWith('\n'));
     const QStringList lines = QString::fromUtf8(bytes).chopped(1).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 11);
+    ASSERT_EQ(lines.size(), 15);
     EXPECT_EQ(plainCsvFields(lines[0]), QStringList{title});
     EXPECT_EQ(lines[1], QStringLiteral("quantity,unit,modulus,x,y,z"));
-    EXPECT_EQ(plainCsvFields(lines[10]), QStringList{warning});
+    EXPECT_EQ(plainCsvFields(lines[14]), QStringList{warning});
 
     struct Row {
         int line;
@@ -225,6 +241,10 @@ TEST_F(RussianLocale, PlainCsvReadsBackAsTheTable)
         {4, "I", "W/m^2", {std::round(modulusI * 1e5) / 1e5, 3.0, 4.0, -0.00015}},
         {7, "angle_P", "deg", {none, -45.0, 135.0, 0.0}},
         {9, "angle_J", "deg", {none, 90.0, 0.0, 0.0}},
+        {10, "azimuth_I", "deg", {53.1, none, none, none}},
+        {11, "elevation_I", "deg", {0.0, none, none, none}},
+        {12, "azimuth_J", "deg", {-90.0, none, none, none}},
+        {13, "elevation_J", "deg", {0.0, none, none, none}},
     };
     for (const Row& row : rows) {
         const QStringList fields = plainCsvFields(lines[row.line]);

@@ -245,7 +245,7 @@ private slots:
             QVERIFY(table.SaveToCsv(path));
             const QByteArray bytes = fileBytes(path);
             QVERIFY(bytes.startsWith("Band\r\n;\r\n\xCF\xE0\xF0\xE0\xEC\xE5\xF2\xF0;"));
-            QCOMPARE(bytes.count("\r\n"), 11);
+            QCOMPARE(bytes.count("\r\n"), 15);
         }
         {
             // A new file is written without a question.
@@ -288,9 +288,17 @@ private slots:
         const QByteArray bytes = fileBytes(dir.filePath("result.csv"));
         const QString text = QStringDecoder("windows-1251").decode(bytes);
         const QStringList lines = text.split("\r\n");
-        QCOMPARE(lines.size(), 12);   // 11 lines, each ended
+        QCOMPARE(lines.size(), 16);   // 15 lines, each ended
         QCOMPARE(lines[0], QString("T"));
         QCOMPARE(lines[5], QString("Акт.интенсив.,Вт/м^2;1,00000;1,00000;0,00000;0,00000;"));
+        QCOMPARE(lines[11], QString("Азимут I,град;0,0;;;;"));
+        // The grid holds the rows below the angles: J = (-0.5, 0.25, 2) lies in the second
+        // quadrant, where FI_J folds to -26,6 and the azimuth keeps 153,4; the window still
+        // fits a 1024 x 768 screen.
+        QCOMPARE(table.cellText(2, 8), QString("-26,6"));
+        QCOMPARE(table.cellText(1, 11), QString("153,4"));
+        QCOMPARE(table.cellText(0, 12), QString("Угол места J,град"));
+        QVERIFY2(table.sizeHint().height() <= 700, qPrintable(QString::number(table.sizeHint().height())));
     }
 
     void viewWithoutOpenGlSaysSoAndCloses()
@@ -346,7 +354,7 @@ private slots:
         // code page (which has no delta).
         const QByteArray without = fileBytes(dir.filePath("without.csv"));
         const QByteArray with = fileBytes(dir.filePath("with.csv"));
-        QCOMPARE(without.count("\r\n"), 11);
+        QCOMPARE(without.count("\r\n"), 15);
         QVERIFY(with.startsWith(without));
         QCOMPARE(QStringDecoder("windows-1251").decode(with.mid(without.size())),
                  QString(kLimitSentence).replace(QChar(0x0394), QLatin1Char('d')) + "\r\n");
@@ -385,7 +393,7 @@ private slots:
         QTest::mouseClick(table.findChild<QPushButton*>("Button2"), Qt::LeftButton);
         QVERIFY(closeAsked);
         QVERIFY(shownAfterClose);
-        QCOMPARE(fileBytes(dir.filePath("result.csv")).count("\r\n"), 11);
+        QCOMPARE(fileBytes(dir.filePath("result.csv")).count("\r\n"), 15);
         QVERIFY(!table.isVisible());
         QCOMPARE(table.result(), int(QDialog::Rejected));
     }
@@ -432,7 +440,7 @@ private slots:
             QVERIFY(shownAfterClose);
             QCOMPARE(presenter.messages.size(), size_t(1));
         }
-        QCOMPARE(fileBytes(path).count("\r\n"), 11);
+        QCOMPARE(fileBytes(path).count("\r\n"), 15);
         QVERIFY(!table.isVisible());
 
         TRaschet w(nullptr, unitResult());
