@@ -39,6 +39,9 @@ struct BandAnalysisOptions {
     bool correctFiniteDifference = false;
     // The probe's pressure-residual intensity index delta_pI0, flat or per band and pair.
     ProbeResidual residual;
+    // Takes the phase mismatch of residual.probe out of each pair's spectra before the
+    // intensity is formed (ProbePhaseCorrection.h); nothing without a probe.
+    bool correctPhase = false;
 };
 
 // The energy-like quantities of a band or of a range of bins, each component with its sign:

@@ -1,5 +1,6 @@
 #include "RandomRecording.h"
 
+#include "ProbePhaseCorrection.h"
 #include "RecordingStream.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ std::string AnalyseRandomBlocks(const BlockSource& source, int64_t frames, doubl
     setup.windowItem = plan.windowItem;
     setup.sampleRate = rate;
     setup.pascalPerUnit = pascalPerUnit;
+    setup.phase = PhaseCorrectionFor(options);
     AveragedSpectra whole(setup);
     if (whole.status() == kAveragedNoMemory)
         return "no memory for the averaged spectra";

@@ -56,7 +56,8 @@ using BlockSource = std::function<int64_t(double* const channels[6], int64_t cou
 using ProgressSink = std::function<void(int64_t done, int64_t total)>;
 
 // The bands of `frames` samples at `rate` from the source, each channel times its pascals per
-// unit. Empty text on success, else why (empty too when the source refused: it said why, and
+// unit (with options.correctPhase, the probe's phase mismatch taken out of the averaged
+// cross-spectra). Empty text on success, else why (empty too when the source refused: it said why, and
 // the result's analysis is then empty).
 std::string AnalyseRandomBlocks(const BlockSource& source, int64_t frames, double rate,
                                 const std::array<double, 6>& pascalPerUnit, const RandomPlan& plan,

@@ -3,6 +3,7 @@
 #include "CoreText.h"
 #include "LargeBuffer.h"
 #include "FrequencyAxis.h"
+#include "ProbePhaseCorrection.h"
 #include "ProcessingData.h"
 #include "RecordingStream.h"
 
@@ -67,8 +68,9 @@ std::string AnalyseRecordingBands(const Settings& settings, const Recording& rec
                                   BandAnalysisOptions options, BandAnalysis& out)
 {
     IntensitySpectra spectra;
-    if (std::string error = ComputeSegmentIntensity(IntensityConstantsOf(settings, recording.scale),
-                                                    recording.samples, windowItem, spectra);
+    IntensityConstants constants = IntensityConstantsOf(settings, recording.scale);
+    constants.phase = PhaseCorrectionFor(options);
+    if (std::string error = ComputeSegmentIntensity(constants, recording.samples, windowItem, spectra);
         !error.empty())
         return error;
     // The spectra of a periodic signal are weighted with the window; an impulse's are not.

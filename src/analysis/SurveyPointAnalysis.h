@@ -21,7 +21,8 @@ std::string ComputeSegmentIntensity(const IntensityConstants& constants, const S
 
 // The bands of a recording: its intensity spectra through the settings' constants and the
 // recording's pascals, summed into the bands the options ask for. options.periodic is taken as
-// given; windowEnbw is set here. Empty text on success, else why.
+// given; windowEnbw is set here; options.correctPhase takes the probe's mismatch out. Empty
+// text on success, else why.
 std::string AnalyseRecordingBands(const Settings& settings, const Recording& recording, int windowItem,
                                   BandAnalysisOptions options, BandAnalysis& out);
 

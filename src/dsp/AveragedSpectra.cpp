@@ -251,6 +251,9 @@ AnalysisStatus AveragedSpectra::finish()
                 d[i] = s[i] * scale[g] * base * (real ? 1.0 : 2.0);
             }
         }
+        // On the densities, not the sums: merge() and later segments add to uncorrected sums.
+        RotateByPhase(setup_.phase, a, -1.0, lineSpacing(), half, density_[4 * a + 2].data(),
+                      density_[4 * a + 3].data(), 1);
     }
     return kAnalysisOk;
 }
@@ -308,7 +311,8 @@ AnalysisStatus AveragedSpectra::merge(const AveragedSpectra& other)
     const AveragedSpectraSetup& o = other.setup_;
     if (other.status_ != kAnalysisOk || o.segmentLength != setup_.segmentLength ||
         o.overlap != setup_.overlap || o.windowItem != setup_.windowItem ||
-        o.sampleRate != setup_.sampleRate || o.pascalPerUnit != setup_.pascalPerUnit)
+        o.sampleRate != setup_.sampleRate || o.pascalPerUnit != setup_.pascalPerUnit ||
+        o.phase != setup_.phase)
         return kAveragedBadSetup;
     for (size_t g = 0; g < sums_.size(); ++g)
         for (size_t i = 0; i < sums_[g].size(); ++i)

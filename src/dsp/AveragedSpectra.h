@@ -15,6 +15,7 @@
 
 #include "AnalysisStatus.h"
 #include "Intensity.h"
+#include "PhaseCorrection.h"
 #include "RealDft.h"
 #include "Windows.h"
 
@@ -39,6 +40,9 @@ struct AveragedSpectraSetup {
     int windowItem = kAveragedDefaultWindowItem;
     double sampleRate = 0.0;                                             // fs, Hz
     std::array<double, 6> pascalPerUnit{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};   // per channel
+    // The probe's phase mismatch, taken out of each pair's averaged cross-spectrum by finish()
+    // (G_pq e^{-i phi_a(f_i)}); none by default.
+    PairPhaseCorrection phase;
 };
 
 // The smallest power of two N (at least 4) with sampleRate / N <= resolutionHz, capped at
@@ -66,7 +70,8 @@ public:
     // in blocks of any size: the segments and their sums do not depend on how the stream is
     // cut. count <= 0 does nothing.
     void feed(const double* const channels[6], long long count);
-    // The densities of the segments fed so far (feeding may go on and finish be called again).
+    // The densities of the segments fed so far (feeding may go on and finish be called again),
+    // each pair's cross-spectrum with the setup's phase correction applied.
     // kAveragedNoSegment before the first whole segment (the densities are then 0).
     AnalysisStatus finish();
     // Forgets every sample and sum; the setup stays.
@@ -112,7 +117,8 @@ public:
         long long end = 0;
     };
     Stretch partOf(long long total, int parts, int part) const;
-    // kAveragedBadSetup when the other engine was made with another setup (nothing added).
+    // kAveragedBadSetup when the other engine was made with another setup, its phase
+    // correction included (nothing added).
     AnalysisStatus merge(const AveragedSpectra& other);
 
     // Memory the engine holds, bytes: fixed by the setup, whatever has been fed.

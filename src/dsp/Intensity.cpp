@@ -231,6 +231,10 @@ AnalysisStatus ComputeIntensitySpectra(const IntensityConstants& constants, int 
                 x = work.data();
             }
             transformed[static_cast<size_t>(k)] = RealDftInto(x, N, out.data()) == kAnalysisOk;
+            // The second microphone of each pair takes the mismatch back here, once, so the
+            // pair loop below reads corrected spectra whatever it forms.
+            if (k % 2 == 1 && transformed[static_cast<size_t>(k)])
+                RotateByPhase(constants.phase, k / 2, 1.0, df, bins + 1, out.data(), out.data() + 1, 2);
         }
     };
 

@@ -9,6 +9,7 @@
 
 #include "AnalysisStatus.h"
 #include "CoreText.h"
+#include "PhaseCorrection.h"
 
 #include <array>
 #include <optional>
@@ -40,6 +41,8 @@ struct IntensityConstants {
     // differ in sensitivity); unset, every channel takes pascalPerUnit.
     std::optional<std::array<double, 6>> channelPascalPerUnit;
     bool periodic = true;   // false: an impulse, or the random type's densities
+    // The probe's phase mismatch to take out of each pair (PhaseCorrection.h); none by default.
+    PairPhaseCorrection phase;
 
     double pascalPerUnitOf(int channel) const
     {
@@ -66,7 +69,9 @@ IntensityConstants IntensityConstantsFrom(const Settings& settings,
 //
 // A periodic signal is weighted by window list item `windowItem` as the amplitude spectra
 // are (0 "Нет": none); an impulse never. The samples of channel k are multiplied by
-// pascalPerUnitOf(k), so I scales with the product of a pair's two factors. A zero
+// pascalPerUnitOf(k), so I scales with the product of a pair's two factors. With a phase
+// correction, X_q of each pair is turned by e^{+i phi_a(f_i)} before anything is formed from
+// it, which takes the probe's mismatch out of I, K and П alike (J does not depend on it). A zero
 // rho, c, dr_a or t[N-1] gives infinite or undefined values, passed on as they are. The
 // inputs are not changed; the result arrays must not overlap the inputs or each other.
 //
