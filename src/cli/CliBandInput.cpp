@@ -35,6 +35,7 @@ void AddBandInputOptions(CLI::App& app, BandInputOptions& options)
     AddValueOption(app, "--residual-index", options.residualIndex);
     AddValueOption(app, "--probe", options.probe);
     AddFlagOption(app, "--fd-correction", options.fdCorrection);
+    AddFlagOption(app, "--phase-correct", options.phaseCorrect);
     AddValueOption(app, "--resolution", options.resolution);
     AddValueOption(app, "--segment", options.segment);
     AddValueOption(app, "--slices", options.slices);
@@ -100,7 +101,24 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
         ctx.fail("", "--resolution, --segment and --slices belong to --signal random");
         bad = true;
     }
+    // Last: the probe it takes its phases from is read above (a probe file that could not be
+    // read has been named already, and is not asked for again).
+    if (!given.probe || o.residual.probe)
+        bad = !ReadPhaseCorrection(ctx, given.phaseCorrect, o) || bad;
     return !bad;
+}
+
+bool ReadPhaseCorrection(const Context& ctx, bool phaseCorrect, BandAnalysisOptions& options)
+{
+    options.correctPhase = false;
+    if (!phaseCorrect)
+        return true;
+    if (!options.residual.probe) {
+        ctx.fail("", "--phase-correct needs --probe PROBE.json");
+        return false;
+    }
+    options.correctPhase = true;
+    return true;
 }
 
 bool ReadRandomOptions(const Context& ctx, const std::optional<std::string>& resolution,

@@ -21,11 +21,12 @@ struct BandInputOptions {
     std::optional<std::string> signal, window, band, fraction, residualIndex, probe;
     std::optional<std::string> resolution, segment, slices;   // the random type's
     bool fdCorrection = false;
+    bool phaseCorrect = false;   // --phase-correct
     AudioOptions audio;
 };
 
 // Registers --signal, --window, --band, --fraction, --residual-index, --probe, --fd-correction,
-// the random type's --resolution, --segment and --slices, and the audio options.
+// --phase-correct, the random type's --resolution, --segment and --slices, and the audio options.
 void AddBandInputOptions(CLI::App& app, BandInputOptions& options);
 
 // What the options ask of every input.
@@ -51,6 +52,9 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
 // The JSON of the probe file a run uses: {"file": ..., "source": ..., "date": ...}, or null.
 std::string JsonProbe(const BandInputPlan& plan);
 
+// --phase-correct: the probe's phases (options.residual.probe, which must be read by then)
+// taken out of the spectra; a refusal on the error stream without a probe. False when refused.
+bool ReadPhaseCorrection(const Context& ctx, bool phaseCorrect, BandAnalysisOptions& options);
 // Completes the plan from the record once every option has been accepted.
 // Said once by a command whose bands were held against no residual index of the probe.
 extern const char* const kFieldIndicatorsUncheckedText;

@@ -19,7 +19,7 @@ namespace {
 const char kBandsHelp[] =
     "Usage: sonorix-cli bands (SEG.kvnb... | --demo [test-signal options])\n"
     "                         [--fraction 1|3] [--band LO:HI] [--fd-correction]\n"
-    "                         [--residual-index DB | --probe PROBE.json]\n"
+    "                         [--residual-index DB | --probe PROBE.json [--phase-correct]]\n"
     "                         [--signal impulse|periodic|random] [--window NAME]\n"
     "                         [--resolution HZ | --segment N] [--slices M]\n"
     "                         [--json | --locale[=NAME]] [constants]\n"
@@ -51,6 +51,10 @@ const char kBandsHelp[] =
     "                    --residual-index as well, the probe file wins. --json then names the\n"
     "                    file (\"probe\": file, source, date) and gives each band the\n"
     "                    residual_index used\n"
+    "  --phase-correct   take the probe's phase mismatch, as its probe file (--probe) measured\n"
+    "                    it per pair and band, out of each pair's cross-spectrum before the\n"
+    "                    intensity is formed (linear in frequency between the band mids); needs\n"
+    "                    --probe. The JSON says \"phase_corrected\": true or false\n"
     "  --signal KIND     impulse, periodic or random; default: the stored signal type\n"
     "  --window NAME     spectral window of a periodic or random signal: %WINDOWS%;\n"
     "                    default: the processing window's last choice (random: Hann)\n"
@@ -216,7 +220,8 @@ std::string jsonFile(const std::string& name, int impuls, const BandInputPlan& p
     JsonObject object;
     object.string("file", name)
         .string("signal", signalName(impuls))
-        .string("window", WindowItemName(random ? plan.randomPlan.windowItem : plan.window));
+        .string("window", WindowItemName(random ? plan.randomPlan.windowItem : plan.window))
+        .boolean("phase_corrected", plan.options.correctPhase);
     if (random)
         object.integer("segment", random->segmentLength)
             .number("resolution", random->lineSpacing)

@@ -9,6 +9,7 @@
 
 #include "LargeBuffer.h"
 #include "ProbeLimits.h"
+#include "ProbePhaseCorrection.h"
 #include "ResultMath.h"
 #include "Windows.h"
 
@@ -21,7 +22,7 @@ namespace {
 const char kIntensityHelp[] =
     "Usage: sonorix-cli intensity (SEG.kvnb... | --demo [test-signal options])\n"
     "                             [--signal impulse|periodic|random] [--window NAME] [--band LO:HI]\n"
-    "                             [--resolution HZ | --segment N]\n"
+    "                             [--resolution HZ | --segment N] [--phase-correct]\n"
     "                             [--spectra-csv FILE] [--json | --locale[=NAME]] [constants]\n"
     "For each segment: the intensity spectra of the processing window, reduced over the band as\n"
     "its \"I , J\" command does (integration for an impulse, summed harmonic lines for a periodic\n"
@@ -46,6 +47,9 @@ const char kIntensityHelp[] =
     "                    of the averaged spectra (see bands --help); the spectra CSV then holds\n"
     "                    densities per Hz\n"
     "  --band LO:HI      frequency band in Hz; default: the whole spectrum\n"
+    "  --phase-correct   take the probe's phase mismatch (per pair and band, from --probe) out\n"
+    "                    of each pair's spectra before the intensity is formed, as bands --help\n"
+    "                    says; needs --probe. The JSON says \"phase_corrected\": true or false\n"
     "  --spectra-csv F   also write the intensity spectra of each file (rows of the band); with\n"
     "                    several files F must contain {} for the file's base name\n"
     "  --force           replace spectra CSV files that exist\n"
@@ -76,6 +80,9 @@ struct Plan {
     FrequencyRange range;
     AudioPlan audio;
     std::vector<std::string> inputs;   // the files, or "demo"
+    // The probe's calibration where one is given (probe.residual.probe) and whether its phases
+    // are taken out (probe.correctPhase); nothing else of it is read.
+    BandAnalysisOptions probe;
 };
 
 // One input's band vectors and what the probe cannot measure well in its band.
@@ -213,7 +220,8 @@ std::string jsonObject(const std::string& name, const Plan& plan, const Analysis
         .string("window", WindowItemName(plan.window))
         .raw("band", JsonArray({JsonNumber(band.fLo), JsonNumber(band.fHi)}))
         .raw("bins", JsonArray({std::to_string(band.first), std::to_string(band.end)}))
-        .string("band_text", band.result.bandText);
+        .string("band_text", band.result.bandText)
+        .boolean("phase_corrected", plan.probe.correctPhase);
     const auto vectors = bandVectors(band.result);
     for (int q = 0; q < 4; ++q) {
         const std::array<double, 3>& v = *vectors[q];
@@ -277,6 +285,7 @@ private:
 
     std::optional<std::string> signal_, window_, band_, spectraCsv_, resolution_, segment_;
     bool demo_ = false;
+    bool phaseCorrect_ = false;
     bool json_ = false;
     bool force_ = false;
     DemoOptions demoOptions_;
@@ -294,6 +303,7 @@ void IntensityCommand::addOptions(CLI::App& app, CommandLine& line)
     AddFlagOption(app, "--demo", demo_);
     AddFlagOption(app, "--json", json_);
     AddFlagOption(app, "--force", force_);
+    AddFlagOption(app, "--phase-correct", phaseCorrect_);
     AddLocaleOption(app, line.locale);
     AddDemoOptions(app, demoOptions_);
     AddAudioOptions(app, audioOptions_, true);
@@ -331,6 +341,7 @@ bool IntensityCommand::makePlan(const Context& ctx, const CommandLine& line, Pla
             ctx.fail("", error);
             bad = true;
         }
+    bad = !ReadPhaseCorrection(ctx, phaseCorrect_, plan.probe) || bad;
     if (bad)
         return false;
     if (signal)
@@ -372,9 +383,10 @@ bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::
         return false;
     }
     a.pascals = recording.scale;
+    IntensityConstants constants = IntensityConstantsOf(ctx.settings, recording.scale);
+    constants.phase = PhaseCorrectionFor(plan.probe);
     if (error.empty())
-        error = ComputeSegmentIntensity(IntensityConstantsOf(ctx.settings, recording.scale),
-                                        recording.samples, plan.window, a.spectra);
+        error = ComputeSegmentIntensity(constants, recording.samples, plan.window, a.spectra);
     if (error.empty())
         error = bandError(ReduceBand(a.spectra.view(), plan.range, plan.impuls, a.band), plan.range);
     if (error.empty() && a.band.detectorFailed)
@@ -386,7 +398,7 @@ bool IntensityCommand::analyse(const Context& ctx, const Plan& plan, const std::
 bool IntensityCommand::analyseRandom(const Context& ctx, const Plan& plan, const std::string& name,
                                      Analysis& a, size_t index, size_t total) const
 {
-    BandAnalysisOptions options;
+    BandAnalysisOptions options = plan.probe;
     options.range = plan.range;
     options.density = ctx.settings.plotnost;
     options.soundSpeed = ctx.settings.skorost;

@@ -144,6 +144,7 @@ const MessagePair kMessages[] = {
      "residual index (--residual-index DB)",
      "полевые показатели не проверены по зонду: класс не дается там, где решает критерий 1, а полосы с индексом PI "
      "больше 10 дБ отмечены; задайте файл зонда (--probe PROBE.json) или его остаточный индекс (--residual-index ДБ)"},
+    {"--phase-correct needs --probe PROBE.json", "--phase-correct нужен --probe PROBE.json"},
     {"--grade: expected 1 (precision), 2 (engineering) or 3 (survey), got \"%1\"",
      "--grade: нужно 1 (точный), 2 (технический) или 3 (ориентировочный), получено «%1»"},
     {"--report: expected the name of a PDF file", "--report: нужно имя файла PDF"},

@@ -29,7 +29,8 @@ const char kPowerHelp[] =
     "Usage: sonorix-cli power SURVEY.csv|SURVEY.json [--fraction 1|3] [--band LO:HI]\n"
     "                         [--residual-index DB | --probe PROBE.json] [--grade 1|2|3]\n"
     "                         [--signal impulse|periodic|random] [--resolution HZ | --segment N]\n"
-    "                         [--window NAME] [--fd-correction] [--json | --locale[=NAME]]\n"
+    "                         [--window NAME] [--fd-correction] [--phase-correct]\n"
+    "                         [--json | --locale[=NAME]]\n"
     "                         [--report FILE.pdf] [constants]\n"
     "The sound power of a source from the probe positions of a surface around it. SURVEY.csv\n"
     "has a header line and a line per point:\n"
@@ -84,6 +85,9 @@ const char kPowerHelp[] =
     "  --window NAME     spectral window of a periodic or random signal: %WINDOWS%;\n"
     "                    default: the processing window's last choice\n"
     "  --fd-correction   undo the finite difference's loss in a plane wave along each axis\n"
+    "  --phase-correct   take the probe's phase mismatch (per pair and band, from --probe) out\n"
+    "                    of every point's spectra, as bands --help says; needs --probe. The\n"
+    "                    JSON says \"phase_corrected\": true or false\n"
     "  --json            a JSON array holding one object: the survey, its points and its bands\n"
     "  --locale[=NAME]   the program's own CSV form: \";\" between fields, the locale's decimal\n"
     "                    separator, numbers with 7 significant digits, Russian headers and\n"
@@ -408,6 +412,7 @@ int PowerCommand::run(const Context& ctx, const CommandLine& line)
                                     .string("survey", survey)
                                     .integer("fraction", table.fraction)
                                     .raw("probe", JsonProbe(plan))
+                                    .boolean("phase_corrected", plan.options.correctPhase)
                                     .raw("points", JsonArray(pointObjects))
                                     .raw("bands", JsonArray(bands))
                                     .raw("total_A", totalA)

@@ -156,6 +156,29 @@ TEST_F(CliBandsTest, CorrectionAndResidualIndexReachTheBands)
     EXPECT_NE(doubtful.value("warnings").toArray().at(0).toString().indexOf("delta_pI"), -1);
 }
 
+// The phase correction takes its phases from a probe file: without one each command that has
+// the flag refuses it before reading anything, and a run without it says it is uncorrected.
+TEST_F(CliBandsTest, PhaseCorrectionNeedsAProbe)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"bands", "--demo", "--phase-correct"},
+        {"bands", "--demo", "--signal", "random", "--phase-correct"},
+        {"intensity", "--demo", "--phase-correct"},
+        {"power", path("survey.csv"), "--phase-correct"},
+    };
+    for (const auto& args : commands) {
+        const BandsRun r = run(args);
+        EXPECT_EQ(r.code, kExitUsage) << args.front();
+        EXPECT_NE(r.err.find("--phase-correct needs --probe PROBE.json"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_FALSE(json().value("phase_corrected").toBool(true));
+    const BandsRun intensity = run({"intensity", "--demo", "--json"});
+    ASSERT_EQ(intensity.code, kExitOk) << intensity.err;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(intensity.out));
+    EXPECT_FALSE(doc.array().at(0).toObject().value("phase_corrected").toBool(true)) << intensity.out;
+}
+
 TEST_F(CliBandsTest, CsvHoldsARowPerBandAndTheTotals)
 {
     const BandsRun csv = run(kTone, {"--band", "40:63"});
