@@ -8,6 +8,7 @@
 #include "CliJson.h"
 
 #include "LargeBuffer.h"
+#include "ProbeFile.h"
 #include "ProbeLimits.h"
 #include "ProbePhaseCorrection.h"
 #include "ResultMath.h"
@@ -22,7 +23,7 @@ namespace {
 const char kIntensityHelp[] =
     "Usage: sonorix-cli intensity (SEG.kvnb... | --demo [test-signal options])\n"
     "                             [--signal impulse|periodic|random] [--window NAME] [--band LO:HI]\n"
-    "                             [--resolution HZ | --segment N] [--phase-correct]\n"
+    "                             [--resolution HZ | --segment N] [--probe PROBE.json [--phase-correct]]\n"
     "                             [--spectra-csv FILE] [--json | --locale[=NAME]] [constants]\n"
     "For each segment: the intensity spectra of the processing window, reduced over the band as\n"
     "its \"I , J\" command does (integration for an impulse, summed harmonic lines for a periodic\n"
@@ -47,6 +48,7 @@ const char kIntensityHelp[] =
     "                    of the averaged spectra (see bands --help); the spectra CSV then holds\n"
     "                    densities per Hz\n"
     "  --band LO:HI      frequency band in Hz; default: the whole spectrum\n"
+    "  --probe FILE      the probe's own file (probe-check --write), for --phase-correct\n"
     "  --phase-correct   take the probe's phase mismatch (per pair and band, from --probe) out\n"
     "                    of each pair's spectra before the intensity is formed, as bands --help\n"
     "                    says; needs --probe. The JSON says \"phase_corrected\": true or false\n"
@@ -283,7 +285,7 @@ private:
     std::string writeSpectra(const Context& ctx, const Plan& plan, const std::string& name,
                              const Analysis& a) const;
 
-    std::optional<std::string> signal_, window_, band_, spectraCsv_, resolution_, segment_;
+    std::optional<std::string> signal_, window_, band_, spectraCsv_, resolution_, segment_, probe_;
     bool demo_ = false;
     bool phaseCorrect_ = false;
     bool json_ = false;
@@ -303,6 +305,7 @@ void IntensityCommand::addOptions(CLI::App& app, CommandLine& line)
     AddFlagOption(app, "--demo", demo_);
     AddFlagOption(app, "--json", json_);
     AddFlagOption(app, "--force", force_);
+    AddValueOption(app, "--probe", probe_);
     AddFlagOption(app, "--phase-correct", phaseCorrect_);
     AddLocaleOption(app, line.locale);
     AddDemoOptions(app, demoOptions_);
@@ -341,7 +344,21 @@ bool IntensityCommand::makePlan(const Context& ctx, const CommandLine& line, Pla
             ctx.fail("", error);
             bad = true;
         }
-    bad = !ReadPhaseCorrection(ctx, phaseCorrect_, plan.probe) || bad;
+    if (probe_) {
+        ProbeCalibration probe;
+        if (probe_->empty()) {
+            ctx.fail("", "--probe: expected the name of a probe file (probe-check --write)");
+            bad = true;
+        } else if (const std::string error = ReadProbeFile(*probe_, probe); !error.empty()) {
+            ctx.fail(*probe_, "--probe: " + error);
+            bad = true;
+        } else {
+            plan.probe.residual.probe = std::move(probe);
+        }
+    }
+    // A probe file that could not be read has been named already.
+    if (!probe_ || plan.probe.residual.probe)
+        bad = !ReadPhaseCorrection(ctx, phaseCorrect_, plan.probe) || bad;
     if (bad)
         return false;
     if (signal)

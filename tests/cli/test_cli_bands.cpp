@@ -3,6 +3,7 @@
 // the same bands, and a bad command line is refused before anything is read.
 #include "CliCommands.h"
 #include "CliFixture.h"
+#include "ProbeFile.h"
 #include "SampleGen.h"
 #include "Segment.h"
 #include "Settings.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,10 +175,41 @@ TEST_F(CliBandsTest, PhaseCorrectionNeedsAProbe)
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     EXPECT_FALSE(json().value("phase_corrected").toBool(true));
-    const BandsRun intensity = run({"intensity", "--demo", "--json"});
-    ASSERT_EQ(intensity.code, kExitOk) << intensity.err;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(intensity.out));
-    EXPECT_FALSE(doc.array().at(0).toObject().value("phase_corrected").toBool(true)) << intensity.out;
+
+    // With a probe file: its phases of 0 change no number, 1 degree on the X pair does.
+    const auto probeFile = [&](const std::string& name, double xDeg) {
+        ProbeCalibration probe;
+        probe.spacings = {0.5, 0.5, 0.5};
+        for (int x = -17; x <= 0; ++x)
+            for (size_t a = 0; a < 3; ++a) {
+                ProbeBandCalibration band;
+                band.nominalHz = 1000.0 * std::pow(10.0, 0.1 * x);
+                band.midHz = band.nominalHz;
+                band.phaseDeg = a == 0 ? xDeg : 0.0;
+                probe.pairs[a].push_back(band);
+            }
+        std::ofstream(path(name)) << ProbeToJson(probe);
+        return path(name);
+    };
+    const std::string zero = probeFile("zero.json", 0.0);
+    const std::string skewed = probeFile("skewed.json", 1.0);
+    const QJsonObject plain = json({"--probe", zero});
+    const QJsonObject unturned = json({"--probe", zero, "--phase-correct"});
+    const QJsonObject turned = json({"--probe", skewed, "--phase-correct"});
+    EXPECT_TRUE(unturned.value("phase_corrected").toBool(false));
+    EXPECT_EQ(unturned.value("bands"), plain.value("bands"));
+    EXPECT_NE(turned.value("bands"), plain.value("bands"));
+    const auto intensity = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"intensity", "--demo", "--noise", "0", "--json"};
+        args.insert(args.end(), more.begin(), more.end());
+        const BandsRun r = run(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array().at(0).toObject();
+    };
+    EXPECT_FALSE(intensity({}).value("phase_corrected").toBool(true));
+    const QJsonObject corrected = intensity({"--probe", zero, "--phase-correct"});
+    EXPECT_TRUE(corrected.value("phase_corrected").toBool(false));
+    EXPECT_EQ(corrected.value("I"), intensity({}).value("I"));
 }
 
 TEST_F(CliBandsTest, CsvHoldsARowPerBandAndTheTotals)
