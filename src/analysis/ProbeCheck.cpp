@@ -12,9 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Frames per block, as the random type reads them: a few megabytes of six channels.
-constexpr int64_t kBlockFrames = 65536;
-
 std::string numberText(double value)
 {
     char buffer[64];
@@ -136,44 +133,20 @@ std::string MeasureProbeBlocks(const BlockSource& source, int64_t frames, double
     const int n = RandomSegmentLength(plan, rate, frames, options, why);
     if (n == 0)
         return why;
-    AveragedSpectraSetup setup;
-    setup.segmentLength = n;
-    setup.overlap = plan.overlap;
-    setup.windowItem = plan.windowItem;
-    setup.sampleRate = rate;
-    setup.pascalPerUnit = pascalPerUnit;
-    AveragedSpectra spectra(setup);
-    if (spectra.status() == kAveragedNoMemory)
-        return "no memory for the averaged spectra";
-    if (spectra.status() != kAnalysisOk)
-        return "the averaged spectra cannot be taken with this setup (segment " + std::to_string(n) +
-               ", overlap " + numberText(plan.overlap) + ")";
-
-    const int64_t block = std::min<int64_t>(kBlockFrames, std::max<int64_t>(frames, 1));
-    std::vector<double> buffer(static_cast<size_t>(6 * block));
-    double* channels[6];
-    for (int c = 0; c < 6; ++c)
-        channels[c] = buffer.data() + c * block;
-    int64_t done = 0;
-    while (done < frames) {
-        const int64_t got = source(channels, std::min(block, frames - done));
-        if (got < 0) {
-            out = ProbeCheckResult{};
-            return {};
-        }
-        if (got == 0)
-            break;
-        spectra.feed(channels, got);
-        done += got;
-        if (progress)
-            progress(done, frames);
+    // The probe's own phases are what is measured: never corrected here.
+    AveragedSpectra spectra(RandomSpectraSetup(plan, n, rate, pascalPerUnit));
+    if (std::string refusal = AveragedSpectraRefusal(spectra); !refusal.empty())
+        return refusal;
+    const int64_t done = FeedAveragedSpectra(source, frames, spectra, nullptr, progress);
+    if (done < 0) {
+        out = ProbeCheckResult{};
+        return {};
     }
     out.frames = done;
     out.segmentLength = n;
     out.lineSpacing = spectra.lineSpacing();
     if (spectra.finish() == kAveragedNoSegment)
-        return "the recording (" + std::to_string(done) + " samples) is shorter than one segment of " +
-               std::to_string(n) + " samples";
+        return ShorterThanSegmentText(done, n);
     out.segments = spectra.segments();
     ReduceProbeSpectra(spectra, medium, options.range.lo, out);
     if (out.probe.pairs[0].empty())

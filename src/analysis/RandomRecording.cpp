@@ -107,34 +107,32 @@ int RandomSegmentLength(const RandomPlan& plan, double rate, int64_t frames, Ban
     return n;
 }
 
-std::string AnalyseRandomBlocks(const BlockSource& source, int64_t frames, double rate,
-                                const std::array<double, 6>& pascalPerUnit, const RandomPlan& plan,
-                                const BandAnalysisOptions& options, RandomResult& out,
-                                const ProgressSink& progress)
+AveragedSpectraSetup RandomSpectraSetup(const RandomPlan& plan, int n, double rate,
+                                       const std::array<double, 6>& pascalPerUnit)
 {
-    out = RandomResult{};
-    out.options = options;
-    std::string why;
-    const int n = RandomSegmentLength(plan, rate, frames, out.options, why);
-    if (n == 0)
-        return why;
     AveragedSpectraSetup setup;
     setup.segmentLength = n;
     setup.overlap = plan.overlap;
     setup.windowItem = plan.windowItem;
     setup.sampleRate = rate;
     setup.pascalPerUnit = pascalPerUnit;
-    setup.phase = PhaseCorrectionFor(options);
-    AveragedSpectra whole(setup);
-    if (whole.status() == kAveragedNoMemory)
-        return "no memory for the averaged spectra";
-    if (whole.status() != kAnalysisOk)
-        return "the averaged spectra cannot be taken with this setup (segment " + std::to_string(n) +
-               ", overlap " + numberText(plan.overlap) + ")";
-    std::optional<SlicedSpectra> slices;
-    if (plan.slices >= 2)
-        slices.emplace(setup, frames, plan.slices);
+    return setup;
+}
 
+std::string AveragedSpectraRefusal(const AveragedSpectra& engine)
+{
+    if (engine.status() == kAveragedNoMemory)
+        return "no memory for the averaged spectra";
+    if (engine.status() != kAnalysisOk)
+        return "the averaged spectra cannot be taken with this setup (segment " +
+               std::to_string(engine.setup().segmentLength) + ", overlap " + numberText(engine.setup().overlap) +
+               ")";
+    return {};
+}
+
+int64_t FeedAveragedSpectra(const BlockSource& source, int64_t frames, AveragedSpectra& whole,
+                            SlicedSpectra* slices, const ProgressSink& progress)
+{
     const int64_t block = std::min<int64_t>(kBlockFrames, std::max<int64_t>(frames, 1));
     std::vector<double> buffer(static_cast<size_t>(6 * block));
     double* channels[6];
@@ -143,10 +141,8 @@ std::string AnalyseRandomBlocks(const BlockSource& source, int64_t frames, doubl
     int64_t done = 0;
     while (done < frames) {
         const int64_t got = source(channels, std::min(block, frames - done));
-        if (got < 0) {
-            out = RandomResult{};
-            return {};
-        }
+        if (got < 0)
+            return -1;
         if (got == 0)
             break;
         if (slices) {
@@ -161,12 +157,44 @@ std::string AnalyseRandomBlocks(const BlockSource& source, int64_t frames, doubl
         if (progress)
             progress(done, frames);
     }
+    return done;
+}
+
+std::string ShorterThanSegmentText(int64_t frames, int segmentLength)
+{
+    return "the recording (" + std::to_string(frames) + " samples) is shorter than one segment of " +
+           std::to_string(segmentLength) + " samples";
+}
+
+std::string AnalyseRandomBlocks(const BlockSource& source, int64_t frames, double rate,
+                                const std::array<double, 6>& pascalPerUnit, const RandomPlan& plan,
+                                const BandAnalysisOptions& options, RandomResult& out,
+                                const ProgressSink& progress)
+{
+    out = RandomResult{};
+    out.options = options;
+    std::string why;
+    const int n = RandomSegmentLength(plan, rate, frames, out.options, why);
+    if (n == 0)
+        return why;
+    AveragedSpectraSetup setup = RandomSpectraSetup(plan, n, rate, pascalPerUnit);
+    setup.phase = PhaseCorrectionFor(options);
+    AveragedSpectra whole(setup);
+    if (std::string refusal = AveragedSpectraRefusal(whole); !refusal.empty())
+        return refusal;
+    std::optional<SlicedSpectra> slices;
+    if (plan.slices >= 2)
+        slices.emplace(setup, frames, plan.slices);
+    const int64_t done = FeedAveragedSpectra(source, frames, whole, slices ? &*slices : nullptr, progress);
+    if (done < 0) {
+        out = RandomResult{};
+        return {};
+    }
     out.frames = done;
     out.segmentLength = n;
     out.lineSpacing = whole.lineSpacing();
     if (whole.finish() == kAveragedNoSegment)
-        return "the recording (" + std::to_string(done) + " samples) is shorter than one segment of " +
-               std::to_string(n) + " samples";
+        return ShorterThanSegmentText(done, n);
     out.analysis = AnalyseRandomBands(whole, out.options);
     if (out.analysis.bands.bands.empty())
         return "no " + std::string(out.options.fraction == 1 ? "octave" : "one-third-octave") +

@@ -55,6 +55,18 @@ using BlockSource = std::function<int64_t(double* const channels[6], int64_t cou
 // done of total frames; called after each block.
 using ProgressSink = std::function<void(int64_t done, int64_t total)>;
 
+// The pieces every reader of averaged spectra shares: the engine's setup for segment n of a
+// plan, why an engine refused (empty when it did not), the feeding of up to `frames` samples
+// of the source block by block in constant memory (and of the slices, on the other core),
+// giving the samples fed or -1 when the source refused (it said why), and the refusal of a
+// recording shorter than one segment.
+AveragedSpectraSetup RandomSpectraSetup(const RandomPlan& plan, int n, double rate,
+                                       const std::array<double, 6>& pascalPerUnit);
+std::string AveragedSpectraRefusal(const AveragedSpectra& engine);
+int64_t FeedAveragedSpectra(const BlockSource& source, int64_t frames, AveragedSpectra& whole,
+                            SlicedSpectra* slices, const ProgressSink& progress);
+std::string ShorterThanSegmentText(int64_t frames, int segmentLength);
+
 // The bands of `frames` samples at `rate` from the source, each channel times its pascals per
 // unit (with options.correctPhase, the probe's phase mismatch taken out of the averaged
 // cross-spectra). Empty text on success, else why (empty too when the source refused: it said why, and

@@ -74,17 +74,10 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
         bad = bad || !o.residual.flatDb;
     }
     if (given.probe) {
-        ProbeCalibration probe;
-        if (given.probe->empty()) {
-            ctx.fail("", "--probe: expected the name of a probe file (probe-check --write)");
-            bad = true;
-        } else if (const std::string error = ReadProbeFile(*given.probe, probe); !error.empty()) {
-            ctx.fail(*given.probe, "--probe: " + error);
-            bad = true;
-        } else {
-            o.residual.probe = std::move(probe);
+        if (ReadProbeOption(ctx, *given.probe, o))
             plan.probeFile = *given.probe;
-        }
+        else
+            bad = true;
     }
     if (const std::string error = MakeAudioPlan(given.audio, plan.audio); !error.empty()) {
         ctx.fail("", error);
@@ -106,6 +99,21 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
     if (!given.probe || o.residual.probe)
         bad = !ReadPhaseCorrection(ctx, given.phaseCorrect, o) || bad;
     return !bad;
+}
+
+bool ReadProbeOption(const Context& ctx, const std::string& file, BandAnalysisOptions& options)
+{
+    ProbeCalibration probe;
+    if (file.empty()) {
+        ctx.fail("", "--probe: expected the name of a probe file (probe-check --write)");
+        return false;
+    }
+    if (const std::string error = ReadProbeFile(file, probe); !error.empty()) {
+        ctx.fail(file, "--probe: " + error);
+        return false;
+    }
+    options.residual.probe = std::move(probe);
+    return true;
 }
 
 bool ReadPhaseCorrection(const Context& ctx, bool phaseCorrect, BandAnalysisOptions& options)

@@ -52,6 +52,9 @@ bool ReadBandInputOptions(const Context& ctx, const BandInputOptions& given, Ban
 // The JSON of the probe file a run uses: {"file": ..., "source": ..., "date": ...}, or null.
 std::string JsonProbe(const BandInputPlan& plan);
 
+// --probe FILE: the probe's calibration into options.residual.probe; a refusal on the error
+// stream naming the file when it cannot be read. False when refused.
+bool ReadProbeOption(const Context& ctx, const std::string& file, BandAnalysisOptions& options);
 // --phase-correct: the probe's phases (options.residual.probe, which must be read by then)
 // taken out of the spectra; a refusal on the error stream without a probe. False when refused.
 bool ReadPhaseCorrection(const Context& ctx, bool phaseCorrect, BandAnalysisOptions& options);

@@ -8,7 +8,6 @@
 #include "CliJson.h"
 
 #include "LargeBuffer.h"
-#include "ProbeFile.h"
 #include "ProbeLimits.h"
 #include "ProbePhaseCorrection.h"
 #include "ResultMath.h"
@@ -344,18 +343,8 @@ bool IntensityCommand::makePlan(const Context& ctx, const CommandLine& line, Pla
             ctx.fail("", error);
             bad = true;
         }
-    if (probe_) {
-        ProbeCalibration probe;
-        if (probe_->empty()) {
-            ctx.fail("", "--probe: expected the name of a probe file (probe-check --write)");
-            bad = true;
-        } else if (const std::string error = ReadProbeFile(*probe_, probe); !error.empty()) {
-            ctx.fail(*probe_, "--probe: " + error);
-            bad = true;
-        } else {
-            plan.probe.residual.probe = std::move(probe);
-        }
-    }
+    if (probe_)
+        bad = !ReadProbeOption(ctx, *probe_, plan.probe) || bad;
     // A probe file that could not be read has been named already.
     if (!probe_ || plan.probe.residual.probe)
         bad = !ReadPhaseCorrection(ctx, phaseCorrect_, plan.probe) || bad;
