@@ -32,6 +32,9 @@ constexpr int kColumnsPerPair = 3;   // delta_pI0, phi, gamma^2
 
 QString number(double value, int decimals)
 {
+    // A value that rounds to zero is shown as 0, not as "-0".
+    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0.0;
     return QLocale().toString(value, 'f', decimals);
 }
 
@@ -77,6 +80,19 @@ TProbe::TProbe(QWidget* owner) : QDialog(owner), ui(new Ui::TProbe)
     ui->Splitter->setStretchFactor(1, 2);
     ui->Splitter->setSizes({400, 300});
     new ChartImageMenu(ui->ChartResidual);
+    // The legend in a row above the axes, so it never hides a band's point.
+    {
+        QCustomPlot& plot = *ui->ChartResidual;
+        auto* row = new QCPLayoutGrid;
+        plot.plotLayout()->insertRow(0);
+        plot.plotLayout()->addElement(0, 0, row);
+        row->addElement(0, 0, plot.legend);
+        row->setMargins(QMargins(0, 4, 0, 0));
+        plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
+        plot.legend->setBorderPen(Qt::NoPen);
+        plot.legend->setBrush(Qt::NoBrush);
+        plot.plotLayout()->setRowStretchFactor(0, 0.001);
+    }
 
     connect(ui->ButtonMeasure, &QPushButton::clicked, this, &TProbe::ButtonMeasureClick);
     connect(ui->ButtonOpen, &QPushButton::clicked, this, &TProbe::ButtonOpenClick);
@@ -279,7 +295,6 @@ void TProbe::DrawChart()
     plot.xAxis->setLabel(tr("Частота, Гц"));
     plot.yAxis->setLabel(tr("δpI0, дБ"));
     plot.legend->setVisible(probe_.has_value());
-    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     double lo = 0.0, hi = 0.0, low = 0.0, high = 0.0;
     bool first = true;
     if (probe_)
@@ -311,7 +326,7 @@ void TProbe::DrawChart()
         plot.yAxis->setRange(0.0, 30.0);
     } else {
         plot.xAxis->setRange(lo / 1.25, hi * 1.25);
-        plot.yAxis->setRange(std::floor(low / 5.0) * 5.0, std::ceil((high + 1.0) / 5.0) * 5.0);
+        plot.yAxis->setRange(std::floor(low / 5.0) * 5.0, std::ceil((high + 3.0) / 5.0) * 5.0);
     }
     plot.replot();
 }
