@@ -73,9 +73,9 @@ ProbeMeasureOutcome MeasureProbeFile(QWidget* window, const QString& path, const
         medium.density = settings.plotnost;
         medium.soundSpeed = settings.skorost;
         medium.spacings = settings.lmic;
-        const std::string measured = MeasureProbeBlocks(source, stream.frames(), stream.sampleRate(),
-                                                        stream.scale().pascalPerUnit, RandomPlan{}, medium, out,
-                                                        progress);
+        const std::string measured =
+            MeasureProbeBlocks(source, stream.frames(), stream.sampleRate(), stream.scale().pascalPerUnit,
+                               RandomPlan{}, medium, out, progress);
         out.probe.date = date;
         out.probe.source = stream.origin();
         if (!measured.empty())

@@ -62,7 +62,8 @@ TProbe::TProbe(QWidget* owner) : QDialog(owner), ui(new Ui::TProbe)
     measureDialog_->setObjectName(QStringLiteral("MeasureDialog"));
     measureDialog_->setFileMode(QFileDialog::ExistingFile);
     measureDialog_->setNameFilters({tr("Записи зонда (*.kvnb %1)").arg(kAudioPatterns),
-                                    tr("Сегменты KVN (*.kvnb)"), tr("Звуковые файлы (%1)").arg(kAudioPatterns)});
+                                    tr("Сегменты KVN (*.kvnb)"),
+                                    tr("Звуковые файлы (%1)").arg(kAudioPatterns)});
     openDialog_ = new QFileDialog(this, QString(), QString(), tr("Файл зонда (*.json)"));
     openDialog_->setObjectName(QStringLiteral("OpenDialog"));
     openDialog_->setFileMode(QFileDialog::ExistingFile);
@@ -225,15 +226,18 @@ void TProbe::ShowProbe(const ProbeCalibration& probe, const QString& file)
     const bool any = !probe.pairs[0].empty() || !probe.pairs[1].empty() || !probe.pairs[2].empty();
     if (!any) {
         probe_.reset();
-        ui->LabelShown->setText(tr("Зонд не показан: измерьте его по записи в каплере или откройте файл зонда."));
+        ui->LabelShown->setText(
+            tr("Зонд не показан: измерьте его по записи в каплере или откройте файл зонда."));
     } else {
-        const QString spacings = QStringLiteral("%1 / %2 / %3")
-                                     .arg(number(probe.spacings[0] * 1000.0, 1), number(probe.spacings[1] * 1000.0, 1),
-                                          number(probe.spacings[2] * 1000.0, 1));
+        const QString spacings =
+            QStringLiteral("%1 / %2 / %3")
+                .arg(number(probe.spacings[0] * 1000.0, 1), number(probe.spacings[1] * 1000.0, 1),
+                     number(probe.spacings[2] * 1000.0, 1));
         const QString where = file.isEmpty() ? tr("не сохранён") : QDir::toNativeSeparators(file);
         ui->LabelShown->setText(tr("Показан зонд: %1. Измерен %2 по записи %3; расстояния X / Y / Z %4 мм.")
                                     .arg(where, dateText(probe.date),
-                                         QDir::toNativeSeparators(QString::fromStdString(probe.source)), spacings));
+                                         QDir::toNativeSeparators(QString::fromStdString(probe.source)),
+                                         spacings));
     }
     FillTable();
     DrawChart();
@@ -340,10 +344,10 @@ void TProbe::ShowCurrent()
         const QString file = QDir::toNativeSeparators(QString::fromStdString(settings.probeFile));
         const CurrentProbe current = ReadCurrentProbe(settings);
         if (current.probe)
-            ui->LabelCurrent->setText(tr("Текущий зонд: %1 (измерен %2 по записи %3).")
-                                          .arg(file, dateText(current.probe->date),
-                                               QDir::toNativeSeparators(
-                                                   QString::fromStdString(current.probe->source))));
+            ui->LabelCurrent->setText(
+                tr("Текущий зонд: %1 (измерен %2 по записи %3).")
+                    .arg(file, dateText(current.probe->date),
+                         QDir::toNativeSeparators(QString::fromStdString(current.probe->source))));
         else
             ui->LabelCurrent->setText(tr("Текущий зонд не прочитан: %1: %2").arg(file, current.error));
     }

@@ -122,10 +122,10 @@ private slots:
         QCOMPARE(w.form()->TableBands->rowCount(), 3);
         QCOMPARE(cell(w, 0, 0), QStringLiteral("50"));
         QCOMPARE(cell(w, 2, 0), QStringLiteral("80"));
-        QCOMPARE(cell(w, 1, 1), QStringLiteral("11,0"));     // X, 63 Hz
-        QCOMPARE(cell(w, 2, 4), QStringLiteral("15,0"));     // Y, 80 Hz
-        QCOMPARE(cell(w, 1, 7), QStringLiteral("—"));        // Z, 63 Hz: no index
-        QCOMPARE(cell(w, 1, 8), QStringLiteral("0,375"));    // but its phase
+        QCOMPARE(cell(w, 1, 1), QStringLiteral("11,0"));    // X, 63 Hz
+        QCOMPARE(cell(w, 2, 4), QStringLiteral("15,0"));    // Y, 80 Hz
+        QCOMPARE(cell(w, 1, 7), QStringLiteral("—"));       // Z, 63 Hz: no index
+        QCOMPARE(cell(w, 1, 8), QStringLiteral("0,375"));   // but its phase
         QCOMPARE(cell(w, 0, 9), QStringLiteral("0,999"));
         QCOMPARE(w.form()->ChartResidual->graphCount(), 3);
 
@@ -153,8 +153,9 @@ private slots:
 
         w.ResetCurrent();
         QVERIFY(settings_.probeFile.empty());
-        QCOMPARE(SettingsStore().ReadText(QStringLiteral("Probe"), QStringLiteral("File"), QStringLiteral("?")),
-                 QString());
+        QCOMPARE(
+            SettingsStore().ReadText(QStringLiteral("Probe"), QStringLiteral("File"), QStringLiteral("?")),
+            QString());
         QVERIFY(!w.form()->ButtonReset->isEnabled());
     }
 
@@ -216,10 +217,11 @@ private slots:
             if (band.nominalHz == 1000.0) {
                 const double k = 2.0 * M_PI * band.midHz / settings_.skorost;
                 const double expected = 10.0 * std::log10(k * kSpacing / std::sin(kPhaseDeg * M_PI / 180.0)) +
-                                         10.0 * std::log10(settings_.plotnost * settings_.skorost / 400.0);
+                                        10.0 * std::log10(settings_.plotnost * settings_.skorost / 400.0);
                 QVERIFY(band.residualIndexDb);
-                QVERIFY2(std::abs(*band.residualIndexDb - expected) < 0.2,
-                         qPrintable(QStringLiteral("%1 against %2").arg(*band.residualIndexDb).arg(expected)));
+                QVERIFY2(
+                    std::abs(*band.residualIndexDb - expected) < 0.2,
+                    qPrintable(QStringLiteral("%1 against %2").arg(*band.residualIndexDb).arg(expected)));
                 QCOMPARE(band.residualSign, -1);
             }
         // Not saved yet: it cannot be made current.
