@@ -156,8 +156,8 @@
         <translation>Current probe: %1 (measured %2 from the recording %3).</translation>
     </message>
     <message>
-        <source>Текущий зонд не прочитан: %1: %2</source>
-        <translation>The current probe could not be read: %1: %2</translation>
+        <source>Текущий зонд не прочитан: %1</source>
+        <translation>The current probe could not be read: %1</translation>
     </message>
     <message>
         <source>δpI0 — индекс остаточной интенсивности (давление минус остаточная интенсивность), дБ: чем он больше, тем более реактивное поле измеряет зонд. φ — разност�� фаз микрофонов пары, γ² — когерентность.</source>

@@ -102,7 +102,8 @@ StoreStatus SaveChartAppearance(const Settings& s, int chart);
 // none.
 StoreStatus SaveProbeFile(const Settings& s);
 // The probe the settings name as current, read from its file: none when none is named; when
-// it cannot be read, none and why (the windows go on without it and say so once).
+// it cannot be read, none and why ("<file>: <reason>"; the windows go on without it and say so
+// once).
 struct CurrentProbe {
     std::optional<ProbeCalibration> probe;
     QString error;

@@ -6,6 +6,7 @@
 #include "SettingLimits.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
 
 #include <array>
@@ -127,7 +128,8 @@ StoreLoadReport LoadSettings(Settings& s)
     else
         s.impuls = st.ReadBool(kSav, "impuls", true) ? Settings::kImpulsPeriodic : Settings::kImpulsImpulse;
     s.I_PO_CHUV = st.ReadBool(kSav, "I_PO_CHUV", def.I_PO_CHUV);
-    s.probeFile = st.ReadText(kProbe, QStringLiteral("File"), QString::fromStdString(def.probeFile)).toStdString();
+    s.probeFile =
+        st.ReadText(kProbe, QStringLiteral("File"), QString::fromStdString(def.probeFile)).toStdString();
 
     // Sensitivities are named as the file names them, through the channel order.
     for (const std::string& key : RepairConstants(s)) {
@@ -216,7 +218,8 @@ CurrentProbe ReadCurrentProbe(const Settings& s)
     if (error.empty())
         current.probe = std::move(probe);
     else
-        current.error = QString::fromStdString(error);
+        current.error = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(QString::fromStdString(s.probeFile)), QString::fromStdString(error));
     return current;
 }
 

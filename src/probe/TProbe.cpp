@@ -349,7 +349,7 @@ void TProbe::ShowCurrent()
                     .arg(file, dateText(current.probe->date),
                          QDir::toNativeSeparators(QString::fromStdString(current.probe->source))));
         else
-            ui->LabelCurrent->setText(tr("Текущий зонд не прочитан: %1: %2").arg(file, current.error));
+            ui->LabelCurrent->setText(tr("Текущий зонд не прочитан: %1").arg(current.error));
     }
     UpdateButtons();
 }
