@@ -59,6 +59,10 @@
         <source>Закрыть программу без сохранения?</source>
         <translation>Close the program without saving?</translation>
     </message>
+    <message>
+        <source>Зонд…</source>
+        <translation>Probe…</translation>
+    </message>
 </context>
 <context>
     <name>WindowLauncher</name>

@@ -156,5 +156,9 @@ Elevation: angle of I above the XY plane (-90 … 90°).</translation>
         <source>Низкая когерентность (γ² &lt; %1), полосы %2 Гц: интенсивность в них ненадежна.</source>
         <translation>Low coherence (γ² &lt; %1), bands %2 Hz: their intensity is unreliable.</translation>
     </message>
+    <message>
+        <source>Текущий зонд не прочитан: %1</source>
+        <translation>Band, Hz</translation>
+    </message>
 </context>
 </TS>

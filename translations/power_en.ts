@@ -476,5 +476,9 @@
         <source>Полевые показатели не проверены по зонду: задайте индекс зонда, без него класс не определяется.</source>
         <translation>The field indicators were not checked against the probe: give the probe&apos;s residual index; without it no grade is determined.</translation>
     </message>
+    <message>
+        <source>Текущий зонд не прочитан: %1</source>
+        <translation>The current probe could not be read: %1</translation>
+    </message>
 </context>
 </TS>

@@ -54,6 +54,7 @@ TMain::TMain(QWidget* parent, WindowLauncher launcher)
     connect(ui->N3, &QAction::triggered, this, &TMain::N3Click);
     connect(ui->N8, &QAction::triggered, this, &TMain::N8Click);
     connect(ui->N9, &QAction::triggered, this, &TMain::N9Click);
+    connect(ui->N11, &QAction::triggered, this, &TMain::N11Click);
     ui->N2->setShortcut(QKeySequence::Open);
     ui->N8->setShortcut(QKeySequence(Qt::Key_F1));
 
@@ -223,6 +224,13 @@ void TMain::N9Click()
     // The dialog files what it applies itself, sensitivity by sensitivity; a cancel writes nothing.
     if (launcher_.runCalibrationDialog)
         launcher_.runCalibrationDialog(this);
+}
+
+void TMain::N11Click()
+{
+    // The window files the current probe itself when it is made current or reset.
+    if (launcher_.runProbeDialog)
+        launcher_.runProbeDialog(this);
 }
 
 void TMain::N3Click()

@@ -38,6 +38,7 @@ public slots:
     void N3Click();             // exit without the close-time save
     void N8Click();             // about box
     void N9Click();             // calibration from a calibrator recording
+    void N11Click();            // the probe: its calibration and the current probe
     void Label1Click();         // web-site window
 
 protected:

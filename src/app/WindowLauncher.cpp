@@ -10,6 +10,7 @@
 #include "TFileSave.h"
 #include "TMagnit.h"
 #include "TPower.h"
+#include "TProbe.h"
 #include "TUst.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,10 @@ WindowLauncher WindowLauncher::Default()
     };
     l.runCalibrationDialog = [](QWidget* owner) {
         TCalib d(owner);
+        d.exec();
+    };
+    l.runProbeDialog = [](QWidget* owner) {
+        TProbe d(owner);
         d.exec();
     };
     return l;

@@ -23,6 +23,7 @@ struct WindowLauncher {
     std::function<void(QWidget* owner)> runSettingsDialog;
     std::function<void(QWidget* owner)> runChannelDialog;
     std::function<void(QWidget* owner)> runCalibrationDialog;
+    std::function<void(QWidget* owner)> runProbeDialog;
     std::function<void(QWidget* owner)> runAboutBox;
 
     static WindowLauncher Default();

@@ -11,6 +11,8 @@
 #include "OctaveBandText.h"
 #include "RecentFolders.h"
 #include "ResultText.h"
+#include "Settings.h"
+#include "SettingsStore.h"
 #include "WrittenNote.h"
 
 #include <qcustomplot.h>
@@ -82,6 +84,10 @@ TBands::TBands(QWidget* owner, BandWindowInput input)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // Read once: the bands are held against the probe that was current when the window opened.
+    const CurrentProbe current = ReadCurrentProbe(CurrentSettings());
+    probe_ = current.probe;
+    probeError_ = current.error;
     SD = new QFileDialog(this, QString(), QString(), tr("CSV файл (*.csv)"));
     SD->setObjectName(QStringLiteral("SD"));
     SD->setAcceptMode(QFileDialog::AcceptSave);
@@ -136,6 +142,7 @@ BandAnalysisOptions TBands::optionsNow() const
     o.spacings = input_.spacings;
     o.range = input_.range;
     o.correctFiniteDifference = ui->CheckCorrection->isChecked();
+    o.residual.probe = probe_;
     return o;
 }
 
@@ -278,6 +285,8 @@ void TBands::FillCaution()
     // Which pressures the levels stand on, where the reader of the table looks for its limits.
     if (input_.byMicrophoneSensitivities)
         lines << tr("Давление по чувствительностям микрофонов.");
+    if (!probeError_.isEmpty())
+        lines << tr("Текущий зонд не прочитан: %1").arg(probeError_);
     ui->LabelCaution->setText(lines.join(QLatin1Char('\n')));
 }
 

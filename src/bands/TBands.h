@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -79,6 +80,9 @@ private:
     BandWindowInput input_;
     BandAnalysis analysis_;
     std::vector<RandomBandConfidence> confidence_;
+    // The current probe the bands are held against, or why it could not be read.
+    std::optional<ProbeCalibration> probe_;
+    QString probeError_;
     // A close that arrives while a command waits for the user is carried out once it ends.
     int commandDepth_ = 0;
     bool closePending_ = false;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct Settings {
     std::array<int32_t, 6> Chs{};   // recording slot s+1 -> logical channel Chs[s] (0..5)
@@ -50,6 +51,8 @@ struct Settings {
     // Intensity with each channel's pascals from its own microphone's sensitivity (Chuv)
     // rather than the one fixed factor of every channel.
     bool I_PO_CHUV = false;
+    // The current probe's file (ProbeFile.h), UTF-8; empty: no probe calibration is used.
+    std::string probeFile;
 };
 
 // Values a first start sees: the defaults of every store key.

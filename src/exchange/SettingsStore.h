@@ -9,6 +9,7 @@
 // replaced through SafeFileWriter, so a failed write leaves it as it was and says why.
 #pragma once
 
+#include "ProbeCalibration.h"
 #include "Settings.h"
 
 #include <QDate>
@@ -97,6 +98,17 @@ StoreStatus SaveChartAppearance(const Settings& s, int chart);
 // New sensitivities of some microphones (0-based), each filed under its key through the
 // channel order the store holds at the moment of the write; no other key changes. A stored
 // channel order that is no permutation is refused, and nothing is written.
+// The current probe's file ([Probe] File), after the probe window made a probe current or
+// none.
+StoreStatus SaveProbeFile(const Settings& s);
+// The probe the settings name as current, read from its file: none when none is named; when
+// it cannot be read, none and why ("<file>: <reason>"; the windows go on without it and say so
+// once).
+struct CurrentProbe {
+    std::optional<ProbeCalibration> probe;
+    QString error;
+};
+CurrentProbe ReadCurrentProbe(const Settings& s);
 struct MicrophoneSensitivity {
     int microphone = 0;
     double sensitivity = 0.0;

@@ -2,15 +2,18 @@
 // impossible values, and the keys each window writes.
 #include "SettingsStore.h"
 
+#include "ProbeFile.h"
 #include "SettingLimits.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +21,7 @@ const QString kDemo = QStringLiteral("Demo");
 const QString kMag = QStringLiteral("Mag");
 const QString kChs = QStringLiteral("Chs");
 const QString kSav = QStringLiteral("Sav");
+const QString kProbe = QStringLiteral("Probe");
 
 QString indexed(const char* name, int n)
 {
@@ -124,6 +128,8 @@ StoreLoadReport LoadSettings(Settings& s)
     else
         s.impuls = st.ReadBool(kSav, "impuls", true) ? Settings::kImpulsPeriodic : Settings::kImpulsImpulse;
     s.I_PO_CHUV = st.ReadBool(kSav, "I_PO_CHUV", def.I_PO_CHUV);
+    s.probeFile =
+        st.ReadText(kProbe, QStringLiteral("File"), QString::fromStdString(def.probeFile)).toStdString();
 
     // Sensitivities are named as the file names them, through the channel order.
     for (const std::string& key : RepairConstants(s)) {
@@ -193,6 +199,28 @@ StoreStatus SaveChannelOrderKeys(const Settings& s)
     for (int j = 0; j < 6; ++j)
         st.WriteFloat(kMag, chuvKey(s, j), s.Chuv[j]);
     return st.Save();
+}
+
+StoreStatus SaveProbeFile(const Settings& s)
+{
+    SettingsStore st;
+    st.WriteText(kProbe, QStringLiteral("File"), QString::fromStdString(s.probeFile));
+    return st.Save();
+}
+
+CurrentProbe ReadCurrentProbe(const Settings& s)
+{
+    CurrentProbe current;
+    if (s.probeFile.empty())
+        return current;
+    ProbeCalibration probe;
+    const std::string error = ReadProbeFile(s.probeFile, probe);
+    if (error.empty())
+        current.probe = std::move(probe);
+    else
+        current.error = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(QString::fromStdString(s.probeFile)), QString::fromStdString(error));
+    return current;
 }
 
 StoreStatus SaveChartAppearance(const Settings& s, int chart)

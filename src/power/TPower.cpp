@@ -278,7 +278,11 @@ void TPower::Calculate()
     plan.options.density = settings.plotnost;
     plan.options.soundSpeed = settings.skorost;
     plan.options.spacings = settings.lmic;
-    plan.options.residual = residual;
+    // The current probe's bands win over the typed flat index where both are given.
+    ProbeResidual held = residual;
+    const CurrentProbe current = ReadCurrentProbe(settings);
+    held.probe = current.probe;
+    plan.options.residual = held;
 
     const size_t n = points().size();
     running_ = true;
@@ -323,8 +327,9 @@ void TPower::Calculate()
                        MB_OK | MB_ICONWARNING);
         return;
     }
-    table_ = ComputeSurveyPower(points(), run.analyses, residual, run.variability);
-    tableResidual_ = residual;
+    table_ = ComputeSurveyPower(points(), run.analyses, held, run.variability);
+    tableResidual_ = held;
+    probeError_ = current.error;
     if (table_.rows.empty()) {
         ClearPower(tr("Мощность не рассчитана: у точек нет общих полос."));
         ShowMessageBox("Ошибка",
@@ -372,6 +377,8 @@ void TPower::ShowPower()
     if (!tableResidual_.known())
         status += QLatin1Char(' ') + tr("Полевые показатели не проверены по зонду: задайте индекс зонда, "
                                         "без него класс не определяется.");
+    if (!probeError_.isEmpty())
+        status += QLatin1Char(' ') + tr("Текущий зонд не прочитан: %1").arg(probeError_);
     status_->setText(status);
     UpdateShortfall();
     UpdateButtons();

@@ -84,6 +84,7 @@ private:
 
     SurveyPowerTable table_;
     ProbeResidual tableResidual_;
+    QString probeError_;   // why the current probe could not be read at the last calculation
 
     bool running_ = false;
     std::atomic<bool> cancel_{false};

@@ -218,11 +218,14 @@ private slots:
         QStringList texts;
         for (const QAction* action : w.findChild<QMenu*>("N4")->actions())
             texts << action->text();
-        QCOMPARE(texts, (QStringList{"Установки", "Каналы", "Калибровка"}));
-        int runs = 0;
+        QCOMPARE(texts, (QStringList{"Установки", "Каналы", "Калибровка", "Зонд…"}));
+        int runs = 0, probeRuns = 0;
         w.launcher().runCalibrationDialog = [&runs](QWidget*) { ++runs; };
+        w.launcher().runProbeDialog = [&probeRuns](QWidget*) { ++probeRuns; };
         w.findChild<QAction*>("N9")->trigger();
         QCOMPARE(runs, 1);
+        w.findChild<QAction*>("N11")->trigger();
+        QCOMPARE(probeRuns, 1);
         // The dialog files what it applies; a dialog that applied nothing leaves the store alone.
         QVERIFY(!raw().contains("Mag/Chuv1"));
     }

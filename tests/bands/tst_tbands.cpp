@@ -323,6 +323,21 @@ private slots:
         }
     }
 
+    // A current probe whose file cannot be read is said under the table, and the window goes on
+    // with its bands as without a probe.
+    void anUnreadableCurrentProbeIsSaidAndLeftOut()
+    {
+        const QString missing = dir_.filePath(QStringLiteral("missing-probe.json"));
+        CurrentSettings().probeFile = missing.toStdString();
+        TBands w(nullptr, ToneInput(50, 20.0, 800.0));
+        CurrentSettings().probeFile.clear();
+        const QString caution = w.form()->LabelCaution->text();
+        QVERIFY2(caution.contains(QStringLiteral("Текущий зонд не прочитан: ")), qPrintable(caution));
+        QVERIFY(caution.contains(QStringLiteral("missing-probe.json")));
+        QCOMPARE(caution.count(QStringLiteral("Текущий зонд")), 1);
+        QVERIFY(w.hasBands());
+    }
+
     // Ctrl+S is the CSV button; its dialog starts in the folder of the last table, and the
     // window says where the file went.
     void ctrlSSavesTheTableFromTheLastFolder()
