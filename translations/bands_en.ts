@@ -158,7 +158,7 @@ Elevation: angle of I above the XY plane (-90 … 90°).</translation>
     </message>
     <message>
         <source>Текущий зонд не прочитан: %1</source>
-        <translation>Band, Hz</translation>
+        <translation>The current probe could not be read: %1</translation>
     </message>
 </context>
 </TS>

@@ -174,17 +174,8 @@ std::string MeasureProbeRecording(const Recording& recording, const Settings& se
                                   const ProgressSink& progress)
 {
     const Segment& samples = recording.samples;
-    int64_t position = 0;
-    // A block at a time, as from a file: the samples are never copied whole.
-    const BlockSource source = [&](double* const channels[6], int64_t count) {
-        count = std::min<int64_t>(count, samples.sampleCount - position);
-        for (size_t c = 0; c < 6; ++c)
-            std::copy_n(samples.channels[c].data() + position, count, channels[c]);
-        position += count;
-        return count;
-    };
     const std::string error =
-        MeasureProbeBlocks(source, samples.sampleCount, samples.sampleRate, recording.scale.pascalPerUnit,
+        MeasureProbeBlocks(RecordingBlocks(recording), samples.sampleCount, samples.sampleRate, recording.scale.pascalPerUnit,
                            plan, mediumOf(settings), out, progress);
     out.probe.date = date;
     out.probe.source = recording.origin;

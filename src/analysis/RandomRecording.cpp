@@ -160,6 +160,19 @@ int64_t FeedAveragedSpectra(const BlockSource& source, int64_t frames, AveragedS
     return done;
 }
 
+BlockSource RecordingBlocks(const Recording& recording)
+{
+    const Segment& samples = recording.samples;
+    // A block at a time, as from a file: the stretch is never copied whole.
+    return [&samples, position = int64_t{0}](double* const channels[6], int64_t count) mutable {
+        count = std::min<int64_t>(count, samples.sampleCount - position);
+        for (size_t c = 0; c < 6; ++c)
+            std::copy_n(samples.channels[c].data() + position, count, channels[c]);
+        position += count;
+        return count;
+    };
+}
+
 std::string ShorterThanSegmentText(int64_t frames, int segmentLength)
 {
     return "the recording (" + std::to_string(frames) + " samples) is shorter than one segment of " +
@@ -232,15 +245,6 @@ std::string AnalyseRandomRecording(const Recording& recording, const Settings& s
                                    const ProgressSink& progress)
 {
     const Segment& samples = recording.samples;
-    int64_t position = 0;
-    // A block at a time, as from a file: the stretch is never copied whole.
-    const BlockSource source = [&](double* const channels[6], int64_t count) {
-        count = std::min<int64_t>(count, samples.sampleCount - position);
-        for (size_t c = 0; c < 6; ++c)
-            std::copy_n(samples.channels[c].data() + position, count, channels[c]);
-        position += count;
-        return count;
-    };
-    return AnalyseRandomBlocks(source, samples.sampleCount, samples.sampleRate, recording.scale.pascalPerUnit,
+    return AnalyseRandomBlocks(RecordingBlocks(recording), samples.sampleCount, samples.sampleRate, recording.scale.pascalPerUnit,
                                plan, withMedium(options, settings), out, progress);
 }

@@ -66,6 +66,9 @@ std::string AveragedSpectraRefusal(const AveragedSpectra& engine);
 int64_t FeedAveragedSpectra(const BlockSource& source, int64_t frames, AveragedSpectra& whole,
                             SlicedSpectra* slices, const ProgressSink& progress);
 std::string ShorterThanSegmentText(int64_t frames, int segmentLength);
+// The samples of a recording in memory read as a source, from its start; the recording must
+// outlive the source.
+BlockSource RecordingBlocks(const Recording& recording);
 
 // The bands of `frames` samples at `rate` from the source, each channel times its pascals per
 // unit (with options.correctPhase, the probe's phase mismatch taken out of the averaged

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ProbeCalibration.h"
+#include "Recording.h"
 #include "Settings.h"
 
 #include <QDate>
@@ -109,6 +110,10 @@ struct CurrentProbe {
     QString error;
 };
 CurrentProbe ReadCurrentProbe(const Settings& s);
+// How a window reads an audio file: the channel map the audio open dialog keeps for the file's
+// channel count and the full scale it keeps for its kind, the whole recording (the defaults
+// where the file cannot be read or nothing is kept).
+AudioPlan StoredAudioPlan(const QString& path);
 struct MicrophoneSensitivity {
     int microphone = 0;
     double sensitivity = 0.0;

@@ -2,14 +2,18 @@
 // impossible values, and the keys each window writes.
 #include "SettingsStore.h"
 
+#include "AudioFile.h"
 #include "ProbeFile.h"
 #include "SettingLimits.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -256,4 +260,23 @@ StoreStatus SaveMicrophoneSensitivities(const std::vector<MicrophoneSensitivity>
         st.WriteFloat(kMag, chuvKey(s, element), v.sensitivity);
     }
     return st.Save();
+}
+
+AudioPlan StoredAudioPlan(const QString& path)
+{
+    AudioPlan plan;
+    AudioFileInfo info;
+    if (!ReadAudioInfo(QFile::encodeName(path).toStdString(), info).ok())
+        return plan;
+    const SettingsStore store;
+    const QString section = QStringLiteral("AudioFiles");
+    for (int m = 0; m < 6; ++m) {
+        const int stored =
+            store.ReadInteger(section, QStringLiteral("Map%1_%2").arg(info.channels).arg(m + 1), m + 1) - 1;
+        plan.map[static_cast<size_t>(m)] = stored >= 0 && stored < info.channels ? stored : m;
+    }
+    const double scale =
+        store.ReadFloat(section, QStringLiteral("FullScale_") + QFileInfo(path).suffix().toLower(), 1.0);
+    plan.fullScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    return plan;
 }

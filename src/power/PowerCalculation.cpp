@@ -49,26 +49,6 @@ private:
     std::string kept_;
 };
 
-// How an audio point is read: the channel map the audio open dialog remembers for its channel
-// count and the full scale it remembers for its kind, the whole recording.
-AudioPlan audioPlanFor(const QString& path)
-{
-    AudioPlan plan;
-    AudioFileInfo info;
-    if (!ReadAudioInfo(QFile::encodeName(path).toStdString(), info).ok())
-        return plan;
-    const SettingsStore store;
-    const QString section = QStringLiteral("AudioFiles");
-    for (int m = 0; m < 6; ++m) {
-        const int stored =
-            store.ReadInteger(section, QStringLiteral("Map%1_%2").arg(info.channels).arg(m + 1), m + 1) - 1;
-        plan.map[static_cast<size_t>(m)] = stored >= 0 && stored < info.channels ? stored : m;
-    }
-    const double scale =
-        store.ReadFloat(section, QStringLiteral("FullScale_") + QFileInfo(path).suffix().toLower(), 1.0);
-    plan.fullScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
-    return plan;
-}
 
 }   // namespace
 
@@ -99,7 +79,7 @@ PointAnalyses PowerCalculation::Run(QWidget* window, const std::vector<SurveyPoi
         else if (info.isDir())
             errors[i] = tr("это папка, а не файл записи");
         else if (IsAudioInput(paths[i]))
-            plans[i].audio = audioPlanFor(info.filePath());
+            plans[i].audio = StoredAudioPlan(info.filePath());
     }
 
     std::vector<std::optional<BandAnalysis>>& analyses = result.analyses;

@@ -13,34 +13,11 @@
 
 #include <memory>
 
-namespace {
-
-// The channel map and full scale the audio-file dialog keeps per channel count and extension.
-AudioPlan audioPlanFor(const QString& path)
-{
-    AudioPlan plan;
-    AudioFileInfo info;
-    if (!ReadAudioInfo(QFile::encodeName(path).toStdString(), info).ok())
-        return plan;
-    const SettingsStore store;
-    const QString section = QStringLiteral("AudioFiles");
-    for (int m = 0; m < 6; ++m) {
-        const int stored =
-            store.ReadInteger(section, QStringLiteral("Map%1_%2").arg(info.channels).arg(m + 1), m + 1) - 1;
-        plan.map[static_cast<size_t>(m)] = stored >= 0 && stored < info.channels ? stored : m;
-    }
-    plan.fullScale =
-        store.ReadFloat(section, QStringLiteral("FullScale_") + QFileInfo(path).suffix().toLower(), 1.0);
-    return plan;
-}
-
-}   // namespace
-
 ProbeMeasureOutcome MeasureProbeFile(QWidget* window, const QString& path, const Settings& settings,
                                      ProbeCheckResult& out, QString& error)
 {
     const std::string file = QFile::encodeName(path).toStdString();
-    const AudioPlan audio = IsAudioInput(file) ? audioPlanFor(path) : AudioPlan{};
+    const AudioPlan audio = IsAudioInput(file) ? StoredAudioPlan(path) : AudioPlan{};
     const std::string date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     std::string reasons;
 
